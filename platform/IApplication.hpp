@@ -1,0 +1,10 @@
+#pragma once
+
+// Access to the one application object of the process.
+
+#include "ICurrentApplication.hpp"
+
+class IApplication {
+public:
+    static ICurrentApplication& current();
+};
