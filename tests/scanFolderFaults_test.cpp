@@ -15,15 +15,6 @@
 
 namespace {
 
-std::uint64_t walkedFolderBytes(const TempTree& tree, const std::string& folder,
-                                const std::string& parent) {
-    return 2 * tree.sizeOf(folder) + tree.sizeOf(parent);
-}
-
-std::uint64_t argumentBytes(const TempTree& tree) {
-    return tree.sizeOf("") + tree.sizeOf("..");
-}
-
 // The sizes of a chain's folders, the start (level 0) first, taken relative to
 // each folder before, since the chain's path may be longer than the system's
 // path limit.

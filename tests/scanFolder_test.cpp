@@ -10,19 +10,6 @@
 
 namespace {
 
-// What a folder other than the argument adds to both byte sums when it is
-// walked: its entry in its parent's listing, its own "." and its "..", the
-// parent's size.
-std::uint64_t walkedFolderBytes(const TempTree& tree, const std::string& folder,
-                                const std::string& parent) {
-    return 2 * tree.sizeOf(folder) + tree.sizeOf(parent);
-}
-
-// The argument itself adds only its "." and "..".
-std::uint64_t argumentBytes(const TempTree& tree) {
-    return tree.sizeOf("") + tree.sizeOf("..");
-}
-
 WalkFigures sameSums(std::uint64_t bytes, std::uint64_t files, std::uint64_t folders) {
     return {bytes, bytes, files, folders};
 }

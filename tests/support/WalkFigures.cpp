@@ -93,6 +93,15 @@ std::ostream& operator<<(std::ostream& out, const WalkFigures& figures) {
                << " folderCount=" << figures.folderCount << "}";
 }
 
+std::uint64_t walkedFolderBytes(const TempTree& tree, const std::string& folder,
+                                const std::string& parent) {
+    return 2 * tree.sizeOf(folder) + tree.sizeOf(parent);
+}
+
+std::uint64_t argumentBytes(const TempTree& tree) {
+    return tree.sizeOf("") + tree.sizeOf("..");
+}
+
 WalkFigures walkFigures(const std::string& folder) {
     (void)g_child;
     WalkJob job{folder, {}};

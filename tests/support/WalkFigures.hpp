@@ -10,6 +10,8 @@
 // a child that has not finished within the timeout is killed and the test
 // fails, so that a walk that blocks or loops cannot hang the suite.
 
+#include "TempTree.hpp"
+
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -27,6 +29,14 @@ struct WalkFigures {
 std::ostream& operator<<(std::ostream& out, const WalkFigures& figures);
 
 WalkFigures walkFigures(const std::string& folder);
+
+// What a folder of the tree other than the argument adds to both byte sums
+// when it is walked: its entry in its parent's listing, its own "." and its
+// "..", which is the parent.
+std::uint64_t walkedFolderBytes(const TempTree& tree, const std::string& folder,
+                                const std::string& parent);
+// What the argument, the tree's root, adds: its "." and "..".
+std::uint64_t argumentBytes(const TempTree& tree);
 
 struct ChildWalk {
     std::vector<std::string> wrapper; // Command and arguments to run the child under.
