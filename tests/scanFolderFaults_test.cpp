@@ -43,6 +43,8 @@ std::vector<std::uint64_t> chainSizes(const std::string& start, int levels,
 } // namespace
 
 TEST(scanFolderFaults, UnlistableSubfolderIsCountedNotEnteredAndTheRestIsWalked) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can take the identity of nobody";
     TempTree tree;
     tree.makeFolder("before");
     tree.makeFile("before/f", 10);
