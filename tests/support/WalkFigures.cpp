@@ -1,6 +1,7 @@
 #include "WalkFigures.hpp"
 
 #include "ScanCounters.hpp"
+#include "SearchReadAhead.hpp"
 #include "scanFolder.hpp"
 
 #include <cerrno>
@@ -24,6 +25,7 @@ namespace {
 constexpr const char* kChildFolder = "DISKUSAGE_WALK_CHILD";
 constexpr const char* kChildNobody = "DISKUSAGE_WALK_NOBODY";
 constexpr const char* kChildFileLimit = "DISKUSAGE_WALK_FILE_LIMIT";
+constexpr const char* kChildReadAhead = "DISKUSAGE_WALK_READ_AHEAD";
 
 struct WalkJob {
     std::string folder;
@@ -67,6 +69,8 @@ int runAsChild() {
         if (setrlimit(RLIMIT_NOFILE, &files) != 0)
             _exit(3);
     }
+    if (const char* readAhead = std::getenv(kChildReadAhead))
+        setSearchReadAhead(std::strcmp(readAhead, "1") == 0);
     if (std::getenv(kChildNobody) && !becomeNobody())
         _exit(4);
     try {
@@ -152,6 +156,7 @@ WalkFigures walkFiguresInChild(const std::string& folder, const ChildWalk& how) 
     if (pid == 0) {
         dup2(output[1], STDOUT_FILENO);
         setenv(kChildFolder, folder.c_str(), 1);
+        setenv(kChildReadAhead, searchReadAhead() ? "1" : "0", 1);
         if (how.asNobody)
             setenv(kChildNobody, "1", 1);
         // The leak checker cannot run under a tracer.

@@ -7,7 +7,8 @@
 // deepest walk. walkFiguresInChild runs it in a fresh copy of the test program
 // (started from the top, before any test), optionally under a wrapper command
 // such as strace, as the user nobody, or with a low soft limit of open files;
-// a child that has not finished within the timeout is killed and the test
+// the child walks with the read-ahead on or off as this process has it; a
+// child that has not finished within the timeout is killed and the test
 // fails, so that a walk that blocks or loops cannot hang the suite.
 
 #include "TempTree.hpp"

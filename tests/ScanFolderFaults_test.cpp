@@ -1,6 +1,7 @@
 #include "DosFileSystem.hpp"
 #include "TempTree.hpp"
 #include "WalkFigures.hpp"
+#include "WalkModes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,9 @@ std::vector<std::uint64_t> chainSizes(const std::string& start, int levels,
 
 } // namespace
 
-TEST(scanFolderFaults, UnlistableSubfolderIsCountedNotEnteredAndTheRestIsWalked) {
+class ScanFolderFaults : public WalkModes {};
+
+TEST_P(ScanFolderFaults, UnlistableSubfolderIsCountedNotEnteredAndTheRestIsWalked) {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root can take the identity of nobody";
     TempTree tree;
@@ -70,7 +73,7 @@ TEST(scanFolderFaults, UnlistableSubfolderIsCountedNotEnteredAndTheRestIsWalked)
     EXPECT_EQ(walkFigures(tree.root()).fileCount, 5u);
 }
 
-TEST(scanFolderFaults, ListingThatFailsHalfwayKeepsWhatItAddedAndTheWalkGoesOn) {
+TEST_P(ScanFolderFaults, ListingThatFailsHalfwayKeepsWhatItAddedAndTheWalkGoesOn) {
     if (access("/usr/bin/strace", X_OK) != 0)
         GTEST_SKIP() << "strace is not installed";
     TempTree tree;
@@ -106,7 +109,7 @@ TEST(scanFolderFaults, ListingThatFailsHalfwayKeepsWhatItAddedAndTheWalkGoesOn) 
     EXPECT_EQ(figures.totalUsedBytes, bytes);
 }
 
-TEST(scanFolderFaults, TreeFarDeeperThanThePathLimitIsWalkedWithFewDescriptors) {
+TEST_P(ScanFolderFaults, TreeFarDeeperThanThePathLimitIsWalkedWithFewDescriptors) {
     TempTree tree;
     const int levels = 5000;
     const std::string deepest = tree.makeChain("", levels, "d");
@@ -138,7 +141,7 @@ TEST(scanFolderFaults, TreeFarDeeperThanThePathLimitIsWalkedWithFewDescriptors) 
     EXPECT_EQ(figures, (WalkFigures{bytes, bytes, 1, static_cast<std::uint64_t>(levels)}));
 }
 
-TEST(scanFolderFaults, FolderPastTheLayersPathLimitIsCountedNotEntered) {
+TEST_P(ScanFolderFaults, FolderPastTheLayersPathLimitIsCountedNotEntered) {
     TempTree tree;
     const std::string name(255, 'p');
     // Each level adds "/" and the name: enough of them to pass the limit.
@@ -166,3 +169,5 @@ TEST(scanFolderFaults, FolderPastTheLayersPathLimitIsCountedNotEntered) {
     EXPECT_EQ(walkFigures(tree.root()),
               (WalkFigures{bytes, bytes, 0, static_cast<std::uint64_t>(listed)}));
 }
+
+INSTANTIATE_WALK_MODES(ScanFolderFaults);
