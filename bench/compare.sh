@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Times the program's walk (walk_bench) against GNU du and gdu on a generated
-# tree, warm cache, and prints the medians and the ratios.
+# Times the program's walk (walk_bench, with the search's read-ahead and
+# without it) against GNU du and gdu on a generated tree, warm cache, and prints
+# the medians and the ratios.
 #
 #   bench/compare.sh [--files N] [--folders N] [--chain N] [--runs N] [--cpus LIST]
 #
@@ -50,19 +51,24 @@ compare() {
     # Warm the cache, and show what the walk found.
     du -sb --apparent-size "$folder" >/dev/null
     ./build/walk_bench "$folder" 2>"$work/rss" | sed "s/^/$label: /"
-    local w=() d=() g=()
+    ./build/walk_bench --plain "$folder" 2>"$work/rss-plain" >/dev/null
+    local w=() p=() d=() g=()
     for ((i = 0; i < runs; i++)); do
         w+=("$(seconds ./build/walk_bench "$folder")")
+        p+=("$(seconds ./build/walk_bench --plain "$folder")")
         d+=("$(seconds du -sb --apparent-size "$folder")")
         g+=("$(seconds gdu -n -p "$folder")")
     done
-    local mw md mg
+    local mw mp md mg
     mw=$(printf '%s\n' "${w[@]}" | median)
+    mp=$(printf '%s\n' "${p[@]}" | median)
     md=$(printf '%s\n' "${d[@]}" | median)
     mg=$(printf '%s\n' "${g[@]}" | median)
-    printf '%s: walk_bench %ss  du %ss  gdu %ss  walk/du %.2f  walk/gdu %.2f  %s\n' \
-        "$label" "$mw" "$md" "$mg" "$(ratio "$mw" "$md")" "$(ratio "$mw" "$mg")" \
-        "$(tr -d '\n' <"$work/rss")"
+    printf '%s: read-ahead %ss  plain %ss  du %ss  gdu %ss\n' "$label" "$mw" "$mp" "$md" "$mg"
+    printf '%s: read-ahead/du %.2f  plain/du %.2f  read-ahead/gdu %.2f  plain/gdu %.2f\n' "$label" \
+        "$(ratio "$mw" "$md")" "$(ratio "$mp" "$md")" "$(ratio "$mw" "$mg")" "$(ratio "$mp" "$mg")"
+    printf '%s: read-ahead %s; plain %s\n' "$label" "$(tr -d '\n' <"$work/rss")" \
+        "$(tr -d '\n' <"$work/rss-plain")"
 }
 
 echo "runs: $runs, cpus: ${cpus:-all} ($(nproc) available)"

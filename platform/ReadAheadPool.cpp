@@ -280,10 +280,17 @@ void ReadAheadPool::drop(const std::shared_ptr<PreparedFolder>& folder) {
 void ReadAheadPool::work() {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        // Past the budget the threads wait for the walk to consume; the walk
-        // never waits for a folder no thread has begun.
-        while (m_stack.empty() || m_bytes.load() >= kBudget)
+        if (m_stack.empty()) {
+            m_workReady.wait(lock);
+            continue;
+        }
+        // Past the budget the threads wait for the walk to consume, looking
+        // again now and then; the walk never waits for a folder no thread has
+        // begun.
+        if (m_bytes.load() >= kBudget) {
             m_workReady.wait_for(lock, std::chrono::milliseconds(20));
+            continue;
+        }
         std::shared_ptr<PreparedFolder> folder = std::move(m_stack.back());
         m_stack.pop_back();
         if (folder->m_state != PreparedFolder::State::Pending) {

@@ -51,5 +51,12 @@ struct ChildWalk {
 // normally.
 int inChildAsNobody(int (*check)(const void* context), const void* context);
 
+// Starts a walk of `folder` on a thread of a fresh copy of the test program,
+// with the read-ahead on, and ends that process with exit(0) from its main
+// thread as soon as the read-ahead has served a folder, the walk still under
+// way. Returns the child's exit code, or -1 if it did not exit normally or
+// took longer than the timeout.
+int endMidWalkInChild(const std::string& folder, int timeoutSeconds);
+
 // Throws std::runtime_error when the child fails, is killed or prints no figures.
 WalkFigures walkFiguresInChild(const std::string& folder, const ChildWalk& how);
