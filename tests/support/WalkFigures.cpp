@@ -75,13 +75,14 @@ int runAsChild() {
     if (std::getenv(kChildNobody) && !becomeNobody())
         _exit(4);
     if (std::getenv(kChildEndMidWalk)) {
-        static WalkJob job{folder, {}};
+        // Never destroyed: the walk still uses it while the process ends.
+        static WalkJob* job = new WalkJob{folder, {}};
         pthread_attr_t attributes;
         pthread_attr_init(&attributes);
         pthread_attr_setstacksize(&attributes, kScanStackBytes);
         pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
         pthread_t thread;
-        if (pthread_create(&thread, &attributes, runWalk, &job) != 0)
+        if (pthread_create(&thread, &attributes, runWalk, job) != 0)
             _exit(6);
         while (searchReadAheadServed() == 0)
             usleep(200);
