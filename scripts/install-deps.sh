@@ -10,6 +10,7 @@ packages=(
     xvfb xdotool x11-utils
     fonts-urw-base35 fonts-liberation fontconfig
     strace util-linux
+    gdu
 )
 
 missing=()

@@ -1,0 +1,62 @@
+#pragma once
+
+// Runs the program's folder walk for a test and tells what it added to the
+// four scan counters.
+//
+// walkFigures runs it in this process, on a thread with a stack that holds the
+// deepest walk. walkFiguresInChild runs it in a fresh copy of the test program
+// (started from the top, before any test), optionally under a wrapper command
+// such as strace, as the user nobody, or with a low soft limit of open files;
+// the child walks with the read-ahead on or off as this process has it; a
+// child that has not finished within the timeout is killed and the test
+// fails, so that a walk that blocks or loops cannot hang the suite.
+
+#include "TempTree.hpp"
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+struct WalkFigures {
+    std::uint64_t totalFileBytes = 0;
+    std::uint64_t totalUsedBytes = 0;
+    std::uint64_t fileCount = 0;
+    std::uint64_t folderCount = 0;
+
+    friend bool operator==(const WalkFigures&, const WalkFigures&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const WalkFigures& figures);
+
+WalkFigures walkFigures(const std::string& folder);
+
+// What a folder of the tree other than the argument adds to both byte sums
+// when it is walked: its entry in its parent's listing, its own "." and its
+// "..", which is the parent.
+std::uint64_t walkedFolderBytes(const TempTree& tree, const std::string& folder,
+                                const std::string& parent);
+// What the argument, the tree's root, adds: its "." and "..".
+std::uint64_t argumentBytes(const TempTree& tree);
+
+struct ChildWalk {
+    std::vector<std::string> wrapper; // Command and arguments to run the child under.
+    bool asNobody = false;            // Walk without root's overrides, as nobody.
+    int fileLimit = 0;                // Soft limit of open files, if not 0.
+    int timeoutSeconds = 120;
+};
+
+// Runs `check` in a forked child that has taken the identity of nobody, and
+// returns its result (the child's exit code), or -1 if the child did not end
+// normally.
+int inChildAsNobody(int (*check)(const void* context), const void* context);
+
+// Starts a walk of `folder` on a thread of a fresh copy of the test program,
+// with the read-ahead on, and ends that process with exit(0) from its main
+// thread as soon as the read-ahead has served a folder, the walk still under
+// way. Returns the child's exit code, or -1 if it did not exit normally or
+// took longer than the timeout.
+int endMidWalkInChild(const std::string& folder, int timeoutSeconds);
+
+// Throws std::runtime_error when the child fails, is killed or prints no figures.
+WalkFigures walkFiguresInChild(const std::string& folder, const ChildWalk& how);
