@@ -47,8 +47,9 @@ void forget(GuardState& guard, const void* window, const std::shared_ptr<Ticket>
 // Releases the waiting caller if the carried call is destroyed unserved, as
 // when the queue is dropped.
 struct AbandonGuard {
-    const void* window;
-    std::shared_ptr<Ticket> ticket;
+    AbandonGuard(const void* window, std::shared_ptr<Ticket> ticket) : window(window), ticket(std::move(ticket)) {}
+    AbandonGuard(const AbandonGuard&) = delete;
+    AbandonGuard& operator=(const AbandonGuard&) = delete;
     ~AbandonGuard() {
         GuardState& guard = state();
         std::lock_guard lock(guard.mutex);
@@ -57,6 +58,9 @@ struct AbandonGuard {
             finish(guard, *ticket);
         }
     }
+
+    const void* window;
+    std::shared_ptr<Ticket> ticket;
 };
 
 } // namespace
@@ -107,7 +111,7 @@ bool WindowGuard::run(const void* window, const std::function<void()>& call) {
             found->second.push_back(ticket);
         }
     }
-    auto abandon = std::make_shared<AbandonGuard>(AbandonGuard{window, ticket});
+    auto abandon = std::make_shared<AbandonGuard>(window, ticket);
     GuiApplication::post([window, ticket, abandon, call] {
         GuardState& guard = state();
         {
