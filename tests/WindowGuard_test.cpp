@@ -160,7 +160,8 @@ TEST(WindowGuard, AFailureOfACarriedCallReachesItsCaller) {
         }
         finished.set_value();
     });
-    EXPECT_TRUE(processEventsUntil([&] { return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    EXPECT_TRUE(processEventsUntil(
+        [&] { return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
     worker.join();
     EXPECT_TRUE(raised);
 }
