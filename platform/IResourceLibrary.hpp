@@ -7,7 +7,8 @@
 // Caveats:
 // - Loading is for thread 1, while windows are being built.
 // - A text comes whole; a missing or empty text, and a missing bitmap, icon or
-//   accelerator table, raise IAccessError. The find functions never raise.
+//   accelerator table, raise IAccessError. The find functions never raise:
+//   they give nothing where the load would raise, an empty text included.
 
 #include "AcceleratorEntry.hpp"
 #include "IBitmapHandle.hpp"
