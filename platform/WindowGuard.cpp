@@ -107,8 +107,11 @@ bool WindowGuard::run(const void* window, const std::function<void()>& call) {
             found->second.push_back(ticket);
         }
     }
-    auto abandon = std::make_shared<AbandonGuard>(AbandonGuard{window, ticket});
-    GuiApplication::post([window, ticket, abandon, call] {
+    // Only the queued call holds the abandon guard, so that the caller is
+    // released when the call is destroyed unserved. Made in place: a temporary
+    // guard would release the caller as it is destroyed.
+    auto abandon = std::make_shared<AbandonGuard>(window, ticket);
+    GuiApplication::post([window, ticket, abandon = std::move(abandon), call] {
         GuardState& guard = state();
         {
             std::lock_guard lock(guard.mutex);
