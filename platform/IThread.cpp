@@ -1,5 +1,6 @@
 #include "IThread.hpp"
 
+#include "DosFileSystem.hpp"
 #include "ICurrentApplication.hpp"
 #include "IOutOfSystemResource.hpp"
 
@@ -12,10 +13,11 @@
 
 namespace {
 
-// Room for the deepest folder walk that the file-system layer's path limit allows,
-// with room to spare for the sanitizer builds, whose frames are several times larger.
-// Only the pages a walk touches are ever backed by memory.
-constexpr std::size_t kStackBytes = std::size_t(256) << 20;
+// Room for the deepest folder walk that the file-system layer's path limit allows:
+// 16 KiB for each level, several times what one level of the walk takes, so that
+// the sanitizer builds, whose frames are much larger, fit too. Only the pages a
+// walk touches are ever backed by memory.
+constexpr std::size_t kStackBytes = DOS_MAX_FOLDER_DEPTH * 16 * 1024;
 
 // What a new thread receives: its own reference to the function object.
 struct ThreadStart {
