@@ -2,8 +2,14 @@
 
 namespace testpaths {
 
-const char* diskusageExe() { return DISKUSAGE_EXE; }
-const char* sourceDir() { return TEST_SOURCE_DIR; }
-const char* binaryDir() { return TEST_BINARY_DIR; }
+const char* diskusageExe() {
+    return DISKUSAGE_EXE;
+}
+const char* sourceDir() {
+    return TEST_SOURCE_DIR;
+}
+const char* binaryDir() {
+    return TEST_BINARY_DIR;
+}
 
 } // namespace testpaths
