@@ -47,9 +47,8 @@ void forget(GuardState& guard, const void* window, const std::shared_ptr<Ticket>
 // Releases the waiting caller if the carried call is destroyed unserved, as
 // when the queue is dropped.
 struct AbandonGuard {
-    AbandonGuard(const void* window, std::shared_ptr<Ticket> ticket) : window(window), ticket(std::move(ticket)) {}
-    AbandonGuard(const AbandonGuard&) = delete;
-    AbandonGuard& operator=(const AbandonGuard&) = delete;
+    const void* window;
+    std::shared_ptr<Ticket> ticket;
     ~AbandonGuard() {
         GuardState& guard = state();
         std::lock_guard lock(guard.mutex);
@@ -58,9 +57,6 @@ struct AbandonGuard {
             finish(guard, *ticket);
         }
     }
-
-    const void* window;
-    std::shared_ptr<Ticket> ticket;
 };
 
 } // namespace
@@ -111,8 +107,11 @@ bool WindowGuard::run(const void* window, const std::function<void()>& call) {
             found->second.push_back(ticket);
         }
     }
+    // Only the queued call holds the abandon guard, so that the caller is
+    // released when the call is destroyed unserved. Made in place: a temporary
+    // guard would release the caller as it is destroyed.
     auto abandon = std::make_shared<AbandonGuard>(window, ticket);
-    GuiApplication::post([window, ticket, abandon, call] {
+    GuiApplication::post([window, ticket, abandon = std::move(abandon), call] {
         GuardState& guard = state();
         {
             std::lock_guard lock(guard.mutex);

@@ -4,7 +4,9 @@
 #include "IColor.hpp"
 #include "IFont.hpp"
 #include "IResourceLibrary.hpp"
+#include "IThread.hpp"
 #include "ResourceIds.hpp"
+#include "ScanThreadFn.hpp"
 #include "centredPosition.hpp"
 
 namespace {
@@ -33,7 +35,7 @@ IRectangle at(IPoint::Coord x1, IPoint::Coord y1, IPoint::Coord x2, IPoint::Coor
 
 } // namespace
 
-DiskUsageWindow::DiskUsageWindow(unsigned long windowId, [[maybe_unused]] const char* folder)
+DiskUsageWindow::DiskUsageWindow(unsigned long windowId, const char* folder)
     : IFrameWindow(resource(windowId), frameStyle()),
       title(this, resource(STR_TITLE), resource(0), 0),
       folderField(EF_FOLDER, this, this, at(190, 137, 423, 150), IEntryField::defaultStyle()),
@@ -86,6 +88,12 @@ DiskUsageWindow::DiskUsageWindow(unsigned long windowId, [[maybe_unused]] const 
     closeButton.setFocus();
 
     commandHandler.handleEventsFor(this);
+
+    // Last, start the worker. The handle is dropped only when the constructor
+    // returns, after the thread has taken its own reference, so the count never
+    // reaches 0 during the start. The thread object lasts as long as the process.
+    IReference<IThreadFn> scan(new ScanThreadFn(this, folder));
+    new IThread(scan, IThread::defaultAutoInitGUI());
 }
 
 DiskUsageWindow::~DiskUsageWindow() {

@@ -4,9 +4,15 @@
 // the walk alone and read on the same thread after it returns, so they need no
 // lock. 64-bit, since a 32-bit byte sum wraps on any tree of 4 GiB or more.
 
+#include "IString.hpp"
+
 #include <cstdint>
 
 extern std::uint64_t totalFileBytes;
 extern std::uint64_t totalUsedBytes;
 extern std::uint64_t fileCount;
 extern std::uint64_t folderCount;
+
+// The four counters on one line, as the benchmark and the text-mode program
+// print them: "totalFileBytes=N totalUsedBytes=N fileCount=N folderCount=N".
+IString scanCountersText();

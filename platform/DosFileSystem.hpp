@@ -1,0 +1,105 @@
+#pragma once
+
+// The control program's file-system calls: the directory search and the path
+// query, on POSIX.
+//
+// Caveats:
+// - A search belongs to the thread that opened it: its handle means nothing on
+//   another thread (ERROR_INVALID_HANDLE). Any number of threads may search at
+//   once, each with its own handles.
+// - The separator is "/". The last part of a search pattern must be "*.*" (or
+//   "*"): it stands for every entry of the folder before it. Other patterns fail
+//   with ERROR_INVALID_PARAMETER.
+// - "." and ".." come as the file system lists them. A folder is an entry with
+//   the directory attribute; a symbolic link is an entry of its own (never a
+//   folder) and is never followed, nor is any link inside the tree. Names that
+//   begin with "." are hidden; entries without a write bit are read-only.
+// - cbFile is the entry's own size in bytes (st_size). cbList is the size of the
+//   entry's whole extended-attribute list in the original layout: 4 bytes, plus
+//   for each attribute a record of 4 + 1 + 1 + 2 bytes, the name with its zero
+//   byte and the value, each record rounded up to a multiple of 4. An entry
+//   without attributes has cbList 4. Dates are not kept.
+// - A search never opens a file, only folders, and holds a bounded number of
+//   file descriptors however deep the searches nest.
+// - Paths and patterns may be longer than the system's own path limit, up to
+//   DOS_MAX_PATH bytes; the path query follows symbolic links, as opening a
+//   folder by its path does.
+// - Sizes are 64-bit: a file or folder may pass 4 GiB.
+// - Nothing here throws; memory running out gives ERROR_NOT_ENOUGH_MEMORY.
+
+#include "DosErrors.hpp"
+
+#include <cstddef>
+#include <cstdint>
+
+using ULONG = std::uint32_t;
+using HDIR = ULONG;
+
+// The search handle that asks DosFindFirst for a new one.
+inline constexpr HDIR HDIR_CREATE = 0xFFFFFFFFu;
+
+// Information levels.
+inline constexpr ULONG FIL_STANDARD = 1;
+inline constexpr ULONG FIL_QUERYEASIZE = 2;
+
+// Attribute bits. In a search's mask the low byte holds the attributes an entry
+// may have and still match (an entry with none of them always matches); the
+// MUST_HAVE_ bits name attributes it must have.
+inline constexpr ULONG FILE_NORMAL = 0x0000;
+inline constexpr ULONG FILE_READONLY = 0x0001;
+inline constexpr ULONG FILE_HIDDEN = 0x0002;
+inline constexpr ULONG FILE_SYSTEM = 0x0004;
+inline constexpr ULONG FILE_DIRECTORY = 0x0010;
+inline constexpr ULONG FILE_ARCHIVED = 0x0020;
+inline constexpr ULONG MUST_HAVE_DIRECTORY = 0x1000;
+
+// Room for one name and its zero byte.
+inline constexpr std::size_t CCHMAXPATHCOMP = 256;
+
+// The longest path or pattern the layer takes, in bytes, its zero byte
+// included; a longer one fails with ERROR_FILENAME_EXCED_RANGE. Each level of
+// folders adds at least two bytes ("/" and a name of one byte), and a pattern
+// adds "/*.*" to its folder, so a walk that calls itself once per subfolder
+// nests at most DOS_MAX_FOLDER_DEPTH calls deep: 16,383 levels, the argument's
+// own and the one whose search fails for length included. The thread that runs
+// such a walk needs a stack that holds that many of its levels.
+inline constexpr std::size_t DOS_MAX_PATH = 32768;
+inline constexpr std::size_t DOS_MAX_FOLDER_DEPTH = (DOS_MAX_PATH - 1 - 4) / 2 + 2;
+static_assert(DOS_MAX_FOLDER_DEPTH == 16383);
+
+// One entry of a search at level FIL_QUERYEASIZE.
+struct FILEFINDBUF4 {
+    ULONG oNextEntryOffset;    // Always 0: one entry per call.
+    std::uint64_t cbFile;      // The entry's size in bytes.
+    std::uint64_t cbFileAlloc; // The bytes it occupies on disk.
+    ULONG attrFile;            // FILE_* bits.
+    ULONG cbList;              // Its extended-attribute list size, 4 when it has none.
+    unsigned char cchName;     // Length of achName, without the zero byte.
+    char achName[CCHMAXPATHCOMP];
+};
+
+// What the path query gives at level FIL_STANDARD.
+struct FILESTATUS3 {
+    std::uint64_t cbFile;
+    std::uint64_t cbFileAlloc;
+    ULONG attrFile;
+};
+
+// Opens a search on the pattern and delivers its first matching entry into the
+// record. *handle must be HDIR_CREATE; on success it holds the new search.
+// *count must be at least 1 and comes back as the number of entries delivered
+// (1). Returns NO_ERROR, ERROR_NO_MORE_FILES when nothing matches, or another
+// code; unless NO_ERROR, no search is left open and *handle is unchanged.
+APIRET DosFindFirst(const char* pattern, HDIR* handle, ULONG attributes, void* buffer, ULONG length,
+                    ULONG* count, ULONG level);
+
+// Delivers the search's next matching entry. ERROR_NO_MORE_FILES when none is
+// left; after a failure the search gives the same code again.
+APIRET DosFindNext(HDIR handle, void* buffer, ULONG length, ULONG* count);
+
+// Ends a search. A handle that names no open search gives ERROR_INVALID_HANDLE
+// and has no other effect.
+APIRET DosFindClose(HDIR handle);
+
+// Fills the record (FIL_STANDARD, a FILESTATUS3) for the path.
+APIRET DosQueryPathInfo(const char* path, ULONG level, void* buffer, ULONG length);

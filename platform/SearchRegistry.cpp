@@ -1,0 +1,262 @@
+#include "SearchRegistry.hpp"
+
+#include "FolderSearch.hpp"
+#include "LongPath.hpp"
+#include "SearchFolder.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <utility>
+
+#include <fcntl.h>    // openat
+#include <sys/stat.h> // fstat
+#include <unistd.h>   // close
+
+namespace {
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+// Handles count from 1, so that neither 0 nor HDIR_CREATE is ever one.
+HDIR handleOf(std::size_t index) {
+    return static_cast<HDIR>(index + 1);
+}
+
+} // namespace
+
+SearchRegistry& SearchRegistry::forThisThread() {
+    static thread_local SearchRegistry registry;
+    return registry;
+}
+
+SearchRegistry::~SearchRegistry() {
+    m_openOrder.clear();
+    m_searches.clear();
+    m_lastClosed.reset();
+}
+
+APIRET SearchRegistry::first(std::string_view pattern, HDIR* handle, ULONG mask,
+                             FILEFINDBUF4* record) {
+    const std::size_t slash = pattern.rfind('/');
+    const bool bare = slash == std::string_view::npos;
+    const std::string_view wildcard = bare ? pattern : pattern.substr(slash + 1);
+    if (wildcard != "*.*" && wildcard != "*")
+        return ERROR_INVALID_PARAMETER;
+
+    std::shared_ptr<SearchFolder> folder;
+    if (int error = findFolder(bare ? std::string_view() : pattern.substr(0, slash), bare, &folder))
+        return dosErrorFromErrno(error);
+
+    auto search = std::make_unique<FolderSearch>(*this, std::move(folder), mask);
+    if (APIRET code = search->next(record)) {
+        retire(std::move(search));
+        return code;
+    }
+    std::size_t index;
+    if (m_freeHandles.empty()) {
+        index = m_searches.size();
+        m_searches.push_back(nullptr);
+    } else {
+        index = m_freeHandles.back();
+        m_freeHandles.pop_back();
+    }
+    m_openOrder.push_back(search.get());
+    m_searches[index] = std::move(search);
+    *handle = handleOf(index);
+    return NO_ERROR;
+}
+
+FolderSearch* SearchRegistry::lookUp(HDIR handle) {
+    const std::size_t index = static_cast<std::size_t>(handle) - 1;
+    if (handle == 0 || index >= m_searches.size())
+        return nullptr;
+    return m_searches[index].get();
+}
+
+APIRET SearchRegistry::next(HDIR handle, FILEFINDBUF4* record) {
+    FolderSearch* search = lookUp(handle);
+    if (!search)
+        return ERROR_INVALID_HANDLE;
+    return search->next(record);
+}
+
+APIRET SearchRegistry::close(HDIR handle) {
+    FolderSearch* search = lookUp(handle);
+    if (!search)
+        return ERROR_INVALID_HANDLE;
+    const std::size_t index = static_cast<std::size_t>(handle) - 1;
+    auto found = std::find(m_openOrder.rbegin(), m_openOrder.rend(), search);
+    m_openOrder.erase(std::next(found).base());
+    m_freeHandles.push_back(index);
+    retire(std::move(m_searches[index]));
+    return NO_ERROR;
+}
+
+void SearchRegistry::retire(std::unique_ptr<FolderSearch> search) {
+    // The folder stays at hand for the next pass over it.
+    std::shared_ptr<SearchFolder> folder = search->folder();
+    search.reset();
+    m_lastClosed = std::move(folder);
+}
+
+int SearchRegistry::findFolder(std::string_view path, bool bare,
+                               std::shared_ptr<SearchFolder>* folder) {
+    if (m_lastClosed && !bare && m_lastClosed.use_count() == 1 && m_lastClosed->pathEquals(path)) {
+        *folder = std::move(m_lastClosed);
+        return 0;
+    }
+    m_lastClosed.reset();
+
+    if (!bare && !m_openOrder.empty()) {
+        const FolderSearch& enclosing = *m_openOrder.back();
+        const std::string& name = enclosing.lastFolderName();
+        if (!name.empty() && path.size() > name.size() && path.ends_with(name) &&
+            path[path.size() - name.size() - 1] == '/' &&
+            enclosing.folder()->pathEquals(path.substr(0, path.size() - name.size() - 1))) {
+            if (int error = ensureFd(*enclosing.folder()))
+                return error;
+            auto child = std::make_shared<SearchFolder>(*this, enclosing.folder(), name,
+                                                        enclosing.lastFolderInfo());
+            if (int error = openFd(*child))
+                return error;
+            *folder = std::move(child);
+            return 0;
+        }
+    }
+
+    auto root = std::make_shared<SearchFolder>(*this, std::string(path), bare);
+    if (int error = openFd(*root))
+        return error;
+    EntryInfo self;
+    if (int error = queryEntry(root->fd(), ".", &self))
+        return error;
+    root->setSelf(self);
+    *folder = std::move(root);
+    return 0;
+}
+
+int SearchRegistry::ensureFd(SearchFolder& folder) {
+    if (folder.fd() >= 0) {
+        touch(folder);
+        return 0;
+    }
+    // Open from the nearest ancestor still open, downwards, without recursion:
+    // the chain may be thousands of folders long.
+    std::vector<SearchFolder*> closed;
+    for (SearchFolder* at = &folder; at && at->fd() < 0; at = at->parent())
+        closed.push_back(at);
+    for (auto at = closed.rbegin(); at != closed.rend(); ++at) {
+        SearchFolder& reopened = **at;
+        if (int error = openFd(reopened))
+            return error;
+        // The folder must still be the one that was listed.
+        struct stat status;
+        if (fstat(reopened.fd(), &status) != 0)
+            return errno;
+        if (status.st_dev != reopened.self().device || status.st_ino != reopened.self().inode) {
+            closeFd(reopened);
+            return ESTALE;
+        }
+    }
+    return 0;
+}
+
+int SearchRegistry::openFd(SearchFolder& folder) {
+    SearchFolder* parent = folder.parent();
+    for (;;) {
+        int fd;
+        if (parent) {
+            if (parent->fd() < 0)
+                return EBADF;
+            fd = openat(parent->fd(), folder.name().c_str(), kFolderFlags | O_NOFOLLOW);
+        } else if (folder.bare()) {
+            fd = openat(AT_FDCWD, ".", kFolderFlags);
+        } else {
+            const std::string& path = folder.name();
+            fd = path.empty() ? openat(AT_FDCWD, "/", kFolderFlags)
+                              : openLongPath(AT_FDCWD, path.c_str(), path.size(), kFolderFlags);
+        }
+        if (fd >= 0) {
+            folder.setFd(fd);
+            addOpen(folder);
+            while (m_openFds > kCachedFds && closeOldest(parent))
+                ;
+            return 0;
+        }
+        const int error = errno;
+        if ((error != EMFILE && error != ENFILE) || !closeOldest(parent))
+            return error;
+    }
+}
+
+void SearchRegistry::closeFd(SearchFolder& folder) {
+    if (folder.fd() < 0)
+        return;
+    removeOpen(folder);
+    ::close(folder.fd());
+    folder.setFd(-1);
+}
+
+void SearchRegistry::addOpen(SearchFolder& folder) {
+    folder.m_olderOpen = m_newestOpen;
+    folder.m_newerOpen = nullptr;
+    if (m_newestOpen)
+        m_newestOpen->m_newerOpen = &folder;
+    else
+        m_oldestOpen = &folder;
+    m_newestOpen = &folder;
+    ++m_openFds;
+}
+
+void SearchRegistry::removeOpen(SearchFolder& folder) {
+    if (folder.m_olderOpen)
+        folder.m_olderOpen->m_newerOpen = folder.m_newerOpen;
+    else
+        m_oldestOpen = folder.m_newerOpen;
+    if (folder.m_newerOpen)
+        folder.m_newerOpen->m_olderOpen = folder.m_olderOpen;
+    else
+        m_newestOpen = folder.m_olderOpen;
+    folder.m_olderOpen = folder.m_newerOpen = nullptr;
+    --m_openFds;
+}
+
+void SearchRegistry::touch(SearchFolder& folder) {
+    if (m_newestOpen == &folder)
+        return;
+    removeOpen(folder);
+    addOpen(folder);
+}
+
+bool SearchRegistry::closeOldest(const SearchFolder* keep) {
+    for (SearchFolder* at = m_oldestOpen; at; at = at->m_newerOpen) {
+        if (at != keep && at != m_newestOpen && !at->pinned()) {
+            closeFd(*at);
+            return true;
+        }
+    }
+    return false;
+}
+
+char* SearchRegistry::takeBuffer() {
+    if (m_buffers.empty())
+        return new char[kBufferSize];
+    char* buffer = m_buffers.back().release();
+    m_buffers.pop_back();
+    return buffer;
+}
+
+void SearchRegistry::giveBuffer(char* buffer) {
+    // A few spare buffers serve any walk: only the passes being read hold one.
+    if (m_buffers.size() < 4)
+        m_buffers.emplace_back(buffer);
+    else
+        delete[] buffer;
+}
+
+bool SearchRegistry::reserveRecorded(std::size_t bytes) {
+    if (m_recordedBytes + bytes > kRecordBudget)
+        return false;
+    m_recordedBytes += bytes;
+    return true;
+}

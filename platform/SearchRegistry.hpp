@@ -1,0 +1,73 @@
+#pragma once
+
+// The searches of one thread, and what they share: the folders they have open,
+// the descriptors of those folders, the listing buffers and the budget for
+// recorded folder entries.
+//
+// A new search on a folder that the thread's innermost search has just
+// delivered is opened relative to that search's folder, so no long path is
+// resolved again; a search on the folder whose search has just ended reuses
+// it, its descriptor and what it recorded. At most kCachedFds descriptors stay
+// open besides those of folders being read at the moment: the oldest is closed
+// when another is needed, and opened again from its parent (and checked to be
+// the same folder) when it is needed once more.
+
+#include "DosFileSystem.hpp"
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+class FolderSearch;
+class SearchFolder;
+
+class SearchRegistry {
+public:
+    static constexpr std::size_t kBufferSize = 32 * 1024;
+    static constexpr std::size_t kCachedFds = 16;
+    static constexpr std::size_t kRecordBudget = 8 * 1024 * 1024;
+
+    static SearchRegistry& forThisThread();
+
+    SearchRegistry() = default;
+    virtual ~SearchRegistry();
+    SearchRegistry(const SearchRegistry&) = delete;
+    SearchRegistry& operator=(const SearchRegistry&) = delete;
+
+    APIRET first(std::string_view pattern, HDIR* handle, ULONG mask, FILEFINDBUF4* record);
+    APIRET next(HDIR handle, FILEFINDBUF4* record);
+    APIRET close(HDIR handle);
+
+    // Opens the folder's descriptor if it is closed (its parents' too, if need
+    // be). Returns 0, or the errno of the failure.
+    int ensureFd(SearchFolder& folder);
+    // Closes the folder's descriptor, if it is open.
+    void closeFd(SearchFolder& folder);
+
+    char* takeBuffer();
+    void giveBuffer(char* buffer);
+
+    bool reserveRecorded(std::size_t bytes);
+    void releaseRecorded(std::size_t bytes) { m_recordedBytes -= bytes; }
+
+private:
+    int findFolder(std::string_view path, bool bare, std::shared_ptr<SearchFolder>* folder);
+    int openFd(SearchFolder& folder);
+    void addOpen(SearchFolder& folder);
+    void removeOpen(SearchFolder& folder);
+    void touch(SearchFolder& folder);
+    bool closeOldest(const SearchFolder* keep);
+    void retire(std::unique_ptr<FolderSearch> search);
+    FolderSearch* lookUp(HDIR handle);
+
+    std::vector<std::unique_ptr<char[]>> m_buffers;
+    std::vector<std::unique_ptr<FolderSearch>> m_searches;
+    std::vector<std::size_t> m_freeHandles;
+    std::vector<FolderSearch*> m_openOrder;
+    std::shared_ptr<SearchFolder> m_lastClosed;
+    SearchFolder* m_oldestOpen = nullptr;
+    SearchFolder* m_newestOpen = nullptr;
+    std::size_t m_openFds = 0;
+    std::size_t m_recordedBytes = 0;
+};

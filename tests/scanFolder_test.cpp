@@ -1,0 +1,180 @@
+#include "ScanCounters.hpp"
+#include "TempTree.hpp"
+#include "WalkFigures.hpp"
+#include "scanFolder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+// What a folder other than the argument adds to both byte sums when it is
+// walked: its entry in its parent's listing, its own "." and its "..", the
+// parent's size.
+std::uint64_t walkedFolderBytes(const TempTree& tree, const std::string& folder,
+                                const std::string& parent) {
+    return 2 * tree.sizeOf(folder) + tree.sizeOf(parent);
+}
+
+// The argument itself adds only its "." and "..".
+std::uint64_t argumentBytes(const TempTree& tree) {
+    return tree.sizeOf("") + tree.sizeOf("..");
+}
+
+WalkFigures sameSums(std::uint64_t bytes, std::uint64_t files, std::uint64_t folders) {
+    return {bytes, bytes, files, folders};
+}
+
+} // namespace
+
+TEST(scanFolder, EmptyFolderAddsOnlyItsDotEntries) {
+    TempTree tree;
+    EXPECT_EQ(walkFigures(tree.root()), sameSums(argumentBytes(tree), 0, 0));
+}
+
+TEST(scanFolder, FilesAndFoldersHiddenOrNotAreCountedAndEntered) {
+    TempTree tree;
+    tree.makeFile("plain", 100);
+    tree.makeFile("empty");
+    tree.makeFile(".hidden", 3);
+    tree.makeFile("readonly", 11);
+    tree.setMode("readonly", 0444);
+    tree.makeFolder("sub");
+    tree.makeFile("sub/inside", 7);
+    tree.makeFolder("sub/deeper");
+    tree.makeFolder(".hiddenFolder");
+    tree.makeFile(".hiddenFolder/in", 5);
+    // Only "." and ".." themselves are skipped.
+    tree.makeFolder("...");
+    tree.makeFile(".../dots", 13);
+    tree.makeFolder(".x");
+    tree.makeFile(".x/x", 17);
+    tree.makeFolder(".x/..y");
+
+    const std::uint64_t files = 100 + 0 + 3 + 11 + 7 + 5 + 13 + 17;
+    const std::uint64_t folders =
+        walkedFolderBytes(tree, "sub", "") + walkedFolderBytes(tree, "sub/deeper", "sub") +
+        walkedFolderBytes(tree, ".hiddenFolder", "") + walkedFolderBytes(tree, "...", "") +
+        walkedFolderBytes(tree, ".x", "") + walkedFolderBytes(tree, ".x/..y", ".x");
+    EXPECT_EQ(walkFigures(tree.root()), sameSums(argumentBytes(tree) + files + folders, 8, 6));
+}
+
+TEST(scanFolder, SymbolicLinksAreFilesAndNeverFollowed) {
+    TempTree tree;
+    tree.makeFile("target", 1000);
+    tree.makeFolder("folder");
+    tree.makeFile("folder/big", 50000);
+    tree.makeLink("toFile", "target");
+    tree.makeLink("toFolder", "folder");
+    tree.makeLink("toNothing", "no such entry");
+    tree.makeLink("toItsOwnFolder", ".");
+    tree.makeLink("folder/toParent", "..");
+
+    // A link's size is that of the link itself: the length of its target.
+    const std::uint64_t links = tree.sizeOf("toFile") + tree.sizeOf("toFolder") +
+                                tree.sizeOf("toNothing") + tree.sizeOf("toItsOwnFolder") +
+                                tree.sizeOf("folder/toParent");
+    EXPECT_EQ(links, 6u + 6 + 13 + 1 + 2);
+    const std::uint64_t bytes =
+        argumentBytes(tree) + 1000 + 50000 + links + walkedFolderBytes(tree, "folder", "");
+    EXPECT_EQ(walkFigures(tree.root()), sameSums(bytes, 7, 1));
+}
+
+TEST(scanFolder, NamedPipeIsCountedWithoutBlocking) {
+    TempTree tree;
+    tree.makeFifo("pipe");
+    tree.makeFile("after", 9);
+    ChildWalk how;
+    how.timeoutSeconds = 30;
+    EXPECT_EQ(walkFiguresInChild(tree.root(), how), sameSums(argumentBytes(tree) + 9, 2, 0));
+}
+
+TEST(scanFolder, ExtendedAttributesAddHalfTheirListSize) {
+    TempTree tree;
+    tree.makeFile("one", 10);
+    if (!tree.setAttribute("one", "user.a", "xyz"))
+        GTEST_SKIP() << "this file system takes no user extended attributes";
+    // "user.a": 4 + 1 + 1 + 2 + 7 + 3 = 18, rounded to 20; with the list's own 4, 24.
+    tree.makeFile("two", 20);
+    ASSERT_TRUE(tree.setAttribute("two", "user.first", std::string(100, 'v')));
+    ASSERT_TRUE(tree.setAttribute("two", "user.b", ""));
+    // 8 + 11 + 100 = 119 -> 120, and 8 + 7 = 15 -> 16: a list of 140.
+    tree.makeFolder("tagged");
+    ASSERT_TRUE(tree.setAttribute("tagged", "user.t", std::string(10, 't')));
+    // 8 + 7 + 10 = 25 -> 28: a list of 32, listed as "tagged" in the root and as
+    // "." inside, and as ".." in its subfolder.
+    tree.makeFolder("tagged/child");
+
+    const std::uint64_t bytes = argumentBytes(tree) + 10 + 20 +
+                                walkedFolderBytes(tree, "tagged", "") +
+                                walkedFolderBytes(tree, "tagged/child", "tagged");
+    const WalkFigures figures = walkFigures(tree.root());
+    EXPECT_EQ(figures.totalFileBytes, bytes);
+    EXPECT_EQ(figures.totalUsedBytes, bytes + 24 / 2 + 140 / 2 + 3 * (32 / 2));
+    EXPECT_EQ(figures.fileCount, 2u);
+    EXPECT_EQ(figures.folderCount, 2u);
+}
+
+TEST(scanFolder, EntrySizesFollowTheListRule) {
+    struct Case {
+        std::uint64_t cbFile;
+        ULONG cbList;
+        std::uint64_t addedToUsed;
+    };
+    const Case cases[] = {
+        {0, 0, 0},
+        {10, 4, 10},
+        {10, 5, 12},
+        {10, 7, 13},
+        {0, 8, 4},
+        {0, 0xFFFFFFFFu, 0x7FFFFFFFu},
+        // A single entry past 4 GiB is no longer cut to 32 bits.
+        {0x100000000ull + 5, 4, 0x100000000ull + 5},
+    };
+    for (const auto& c : cases) {
+        FILEFINDBUF4 entry{};
+        entry.cbFile = c.cbFile;
+        entry.cbList = c.cbList;
+        const std::uint64_t fileBefore = totalFileBytes;
+        const std::uint64_t usedBefore = totalUsedBytes;
+        addEntrySizes(entry);
+        EXPECT_EQ(totalFileBytes - fileBefore, c.cbFile) << c.cbFile << " " << c.cbList;
+        EXPECT_EQ(totalUsedBytes - usedBefore, c.addedToUsed) << c.cbFile << " " << c.cbList;
+    }
+}
+
+TEST(scanFolder, SumsPassFourGibibytesWithoutWrapping) {
+    TempTree tree;
+    const std::uint64_t gib = 1024ull * 1024 * 1024;
+    tree.makeFile("big", 3 * gib);
+    tree.makeFile("bigger", 5 * gib - 296);
+    tree.makeFolder("more");
+    tree.makeFile("more/last", 300);
+    const std::uint64_t bytes =
+        argumentBytes(tree) + 8 * gib + 4 + walkedFolderBytes(tree, "more", "");
+    EXPECT_EQ(walkFigures(tree.root()), sameSums(bytes, 3, 1));
+}
+
+TEST(scanFolder, TrailingSeparatorGivesTheSameFigures) {
+    TempTree tree;
+    tree.makeFile("a", 1);
+    tree.makeFolder("sub");
+    tree.makeFile("sub/b", 2);
+    const WalkFigures plain = walkFigures(tree.root());
+    EXPECT_EQ(walkFigures(tree.root() + "/"), plain);
+    EXPECT_EQ(walkFigures(tree.root() + "//"), plain);
+    EXPECT_EQ(plain.fileCount, 2u);
+    EXPECT_EQ(plain.folderCount, 1u);
+}
+
+TEST(scanFolder, CountersOnlyGrow) {
+    TempTree tree;
+    tree.makeFile("a", 5);
+    const WalkFigures before{totalFileBytes, totalUsedBytes, fileCount, folderCount};
+    const WalkFigures once = walkFigures(tree.root());
+    const WalkFigures twice = walkFigures(tree.root());
+    EXPECT_EQ(once, twice);
+    EXPECT_EQ(fileCount, before.fileCount + 2);
+}
