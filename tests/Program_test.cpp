@@ -59,7 +59,7 @@ TEST(Program, AWrongArgumentCountShowsTheUsageBoxAndEndsWithCode1) {
 
         EXPECT_FALSE(program.waitForExit(300ms)); // waits for the user
         x.pressKey(*box, "Return");
-        EXPECT_EQ(program.waitForExit(20s), 1);
+        EXPECT_EQ(program.waitForExit(20s), 1) << program.standardError();
     }
 }
 
@@ -80,7 +80,7 @@ TEST(Program, OneFolderShowsTheWindowCentredAtItsSize) {
         EXPECT_EQ(geometry.x, c.x);
         EXPECT_EQ(geometry.y, c.y);
         x.pressKey(*window, "Escape");
-        EXPECT_EQ(program.waitForExit(20s), 0);
+        EXPECT_EQ(program.waitForExit(20s), 0) << program.standardError();
     }
 }
 
@@ -93,7 +93,7 @@ TEST(Program, AClickOnTheCloseButtonEndsWithCode0) {
     testsupport::WindowGeometry geometry = x.geometry(*window);
     // The button spans (403, 5) to (425, 27) from the frame's lower-left corner.
     x.click(geometry.x + 414, geometry.y + 190 - 16);
-    EXPECT_EQ(program.waitForExit(20s), 0);
+    EXPECT_EQ(program.waitForExit(20s), 0) << program.standardError();
 }
 
 TEST(Program, NoWindowSystemEndsWithItsTextAndCode3) {
