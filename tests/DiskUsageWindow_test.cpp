@@ -139,6 +139,36 @@ TEST_F(DiskUsageWindowTest, EntryFieldsAreReadOnlyBorderlessLimitedAndPaleGrey) 
     }
 }
 
+// The rows of an image that hold a dark pixel of text.
+int inkRows(const QImage& image) {
+    int rows = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                ++rows;
+                break;
+            }
+    return rows;
+}
+
+TEST_F(DiskUsageWindowTest, FieldsShowTheirTextWholeTallLettersAndDescendersIncluded) {
+    const QString text = QStringLiteral("Xgjpqy|/ 4294967295");
+    QLabel reference;
+    reference.setFont(frame->font());
+    reference.setText(text);
+    reference.resize(400, 60);
+    int whole = inkRows(reference.grab().toImage());
+    ASSERT_GT(whole, 8);
+    for (const IEntryField* field : {&window.folderField, &window.spaceUsedField,
+                                     &window.totalSpaceField, &window.statusField}) {
+        SCOPED_TRACE(field->id());
+        auto* edit = qobject_cast<QLineEdit*>(widgetOf(*field));
+        edit->setText(text);
+        edit->setCursorPosition(0);
+        EXPECT_EQ(inkRows(edit->grab().toImage()), whole);
+    }
+}
+
 TEST_F(DiskUsageWindowTest, TypingChangesNoField) {
     frame->show();
     auto* edit = qobject_cast<QLineEdit*>(widgetOf(window.folderField));
