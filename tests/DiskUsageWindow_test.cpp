@@ -267,8 +267,11 @@ TEST(DiskUsageWindowClose, EscTheButtonOrBothCloseTheWindowOnceAndEndTheLoop) {
         // window system, which may serve the queue as well.
         if (way & button)
             qobject_cast<QAbstractButton*>(widgetOf(window.closeButton))->click();
-        if (way & esc)
+        if (way & esc) {
+            // Esc works wherever the focus is, in a field too.
+            widgetOf(window.folderField)->setFocus();
             QTest::keyClick(frame->windowHandle(), Qt::Key_Escape);
+        }
         EXPECT_TRUE(runMessageLoop());
         EXPECT_EQ(destroyed, 1);
         EXPECT_FALSE(window.isValid());
