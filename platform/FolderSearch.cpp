@@ -47,10 +47,7 @@ FolderSearch::FolderSearch(SearchRegistry& registry, std::shared_ptr<SearchFolde
 FolderSearch::~FolderSearch() {
     if (m_recording)
         stopRecording();
-    if (m_streaming)
-        m_folder->unpin();
-    if (m_buffer)
-        m_registry.giveBuffer(m_buffer);
+    stopStreaming();
 }
 
 APIRET FolderSearch::next(FILEFINDBUF4* record) {
@@ -62,14 +59,7 @@ APIRET FolderSearch::next(FILEFINDBUF4* record) {
 APIRET FolderSearch::end(APIRET code) {
     m_ended = code;
     m_lastFolderName.clear();
-    if (m_streaming) {
-        m_folder->unpin();
-        m_streaming = false;
-    }
-    if (m_buffer) {
-        m_registry.giveBuffer(m_buffer);
-        m_buffer = nullptr;
-    }
+    stopStreaming();
     return code;
 }
 
@@ -117,11 +107,11 @@ APIRET FolderSearch::nextReplayed(FILEFINDBUF4* record) {
 
 APIRET FolderSearch::startStream() {
     if (int error = m_registry.ensureFd(*m_folder))
-        return end(dosErrorFromErrno(error));
+        return dosErrorFromErrno(error);
     if (m_folder->listed() && lseek(m_folder->fd(), 0, SEEK_SET) != 0)
-        return end(dosErrorFromErrno(errno));
+        return dosErrorFromErrno(errno);
     m_folder->setListed();
-    m_folder->pin();
+    m_folder->pin(this);
     m_streaming = true;
     m_buffer = m_registry.takeBuffer();
     if (skipsFolders(m_mask) && !m_folder->foldersComplete()) {
@@ -132,9 +122,67 @@ APIRET FolderSearch::startStream() {
 }
 
 APIRET FolderSearch::nextStreamed(FILEFINDBUF4* record) {
-    if (!m_streaming)
+    if (m_drained)
+        return nextDrained(record);
+    if (!m_streaming && !m_started) {
+        m_started = true;
         if (APIRET code = startStream())
-            return code;
+            return end(code);
+    }
+    Found found;
+    if (APIRET code = readMatching(&found))
+        return end(code);
+    deliver(found.name, found.length, found.info, found.isDot, record);
+    return NO_ERROR;
+}
+
+APIRET FolderSearch::nextDrained(FILEFINDBUF4* record) {
+    if (m_drainedIndex >= m_drainedEntries.size())
+        return end(m_drainedEnd);
+    const RecordedFolder& entry = m_drainedEntries[m_drainedIndex++];
+    const char* name = m_drainedNames.data() + entry.nameOffset;
+    deliver(name, std::strlen(name), entry.info, entry.kind != RecordedFolder::Named, record);
+    return NO_ERROR;
+}
+
+void FolderSearch::drain() {
+    // The rest of the listing, read now so that the folder's descriptor may
+    // be closed; the entries and the end come out later just as they would
+    // have.
+    Found found;
+    for (;;) {
+        APIRET code = readMatching(&found);
+        if (code != NO_ERROR) {
+            m_drainedEnd = code;
+            break;
+        }
+        m_drainedEntries.push_back({found.info, static_cast<std::uint32_t>(m_drainedNames.size()),
+                                    found.isDot ? RecordedFolder::Dot : RecordedFolder::Named});
+        m_drainedNames.append(found.name, found.length);
+        m_drainedNames.push_back('\0');
+    }
+    m_drained = true;
+    stopStreaming();
+}
+
+void FolderSearch::stopStreaming() {
+    if (m_streaming) {
+        m_folder->unpin();
+        m_streaming = false;
+    }
+    if (m_buffer) {
+        m_registry.giveBuffer(m_buffer);
+        m_buffer = nullptr;
+    }
+}
+
+APIRET FolderSearch::failStream(int error) {
+    if (m_recording)
+        stopRecording();
+    return dosErrorFromErrno(error);
+}
+
+APIRET FolderSearch::readMatching(Found* found) {
     const int fd = m_folder->fd();
     for (;;) {
         if (m_bufferPosition >= m_bufferLength) {
@@ -143,15 +191,11 @@ APIRET FolderSearch::nextStreamed(FILEFINDBUF4* record) {
                     m_folder->completeFolders();
                     m_recording = false;
                 }
-                return end(ERROR_NO_MORE_FILES);
+                return ERROR_NO_MORE_FILES;
             }
             long length = syscall(SYS_getdents64, fd, m_buffer, SearchRegistry::kBufferSize);
-            if (length < 0) {
-                const int error = errno;
-                if (m_recording)
-                    stopRecording();
-                return end(dosErrorFromErrno(error));
-            }
+            if (length < 0)
+                return failStream(errno);
             m_bufferPosition = 0;
             m_bufferLength = static_cast<std::size_t>(length);
             m_endOfListing = length == 0;
@@ -162,21 +206,15 @@ APIRET FolderSearch::nextStreamed(FILEFINDBUF4* record) {
         m_bufferPosition += dirent->length;
         const char* name = dirent->name;
         const std::size_t nameLength = std::strlen(name);
-        if (nameLength >= CCHMAXPATHCOMP) {
-            if (m_recording)
-                stopRecording();
-            return end(ERROR_FILENAME_EXCED_RANGE);
-        }
+        if (nameLength >= CCHMAXPATHCOMP)
+            return failStream(ENAMETOOLONG);
 
         if (isDotOrDotDot(name)) {
             const bool dot = name[1] == '\0';
             if (!dot && !m_folder->knowsDotDot()) {
                 EntryInfo dotDot;
-                if (int error = queryEntry(fd, "..", &dotDot)) {
-                    if (m_recording)
-                        stopRecording();
-                    return end(dosErrorFromErrno(error));
-                }
+                if (int error = queryEntry(fd, "..", &dotDot))
+                    return failStream(error);
                 m_folder->setDotDot(dotDot);
             }
             const EntryInfo& info = dot ? m_folder->self() : m_folder->dotDot();
@@ -185,7 +223,7 @@ APIRET FolderSearch::nextStreamed(FILEFINDBUF4* record) {
                                         nameLength, info))
                 stopRecording();
             if (matchesMask(m_mask, info.attributes & ~FILE_HIDDEN)) {
-                deliver(name, nameLength, info, true, record);
+                *found = {name, nameLength, info, true};
                 return NO_ERROR;
             }
             continue;
@@ -207,15 +245,13 @@ APIRET FolderSearch::nextStreamed(FILEFINDBUF4* record) {
         if (int error = queryEntry(fd, name, &info)) {
             if (error == ENOENT)
                 continue; // Gone since it was listed.
-            if (m_recording)
-                stopRecording();
-            return end(dosErrorFromErrno(error));
+            return failStream(error);
         }
         if (m_recording && (info.attributes & FILE_DIRECTORY) &&
             !m_folder->recordFolder(RecordedFolder::Named, name, nameLength, info))
             stopRecording();
         if (matchesMask(m_mask, info.attributes)) {
-            deliver(name, nameLength, info, false, record);
+            *found = {name, nameLength, info, false};
             return NO_ERROR;
         }
     }

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+class FolderSearch;
 class SearchRegistry;
 
 // A folder entry seen by a pass that did not deliver it, kept for the folder
@@ -64,10 +65,11 @@ public:
     // Whether the descriptor's position has moved from the start of the listing.
     bool listed() const { return m_listed; }
     void setListed() { m_listed = true; }
-    // A search reading the descriptor's listing keeps it open while it reads.
-    bool pinned() const { return m_pins > 0; }
-    void pin() { ++m_pins; }
-    void unpin() { --m_pins; }
+    // The search reading the descriptor's listing, if any: it must drain the
+    // listing before the descriptor may close.
+    FolderSearch* reader() const { return m_reader; }
+    void pin(FolderSearch* reader) { m_reader = reader; }
+    void unpin() { m_reader = nullptr; }
 
     // The recorded folder entries, in the order of the listing.
     bool foldersComplete() const { return m_foldersComplete; }
@@ -95,7 +97,7 @@ private:
     bool m_haveDotDot = false;
     int m_fd = -1;
     bool m_listed = false;
-    int m_pins = 0;
+    FolderSearch* m_reader = nullptr;
     std::vector<RecordedFolder> m_folders;
     std::string m_folderNames;
     std::size_t m_recordedBytes = 0;

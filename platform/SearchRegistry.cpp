@@ -230,7 +230,9 @@ void SearchRegistry::touch(SearchFolder& folder) {
 
 bool SearchRegistry::closeOldest(const SearchFolder* keep) {
     for (SearchFolder* at = m_oldestOpen; at; at = at->m_newerOpen) {
-        if (at != keep && at != m_newestOpen && !at->pinned()) {
+        if (at != keep && at != m_newestOpen) {
+            if (FolderSearch* reader = at->reader())
+                reader->drain();
             closeFd(*at);
             return true;
         }
