@@ -5,7 +5,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace {
 
@@ -25,19 +25,20 @@ bool readHeader(const char* line, XpmHeader& header) {
            header.charsPerPixel > 0;
 }
 
-// The colour keys of the lines given whose symbolic name is "invert".
-std::unordered_set<std::string> invertingKeys(std::span<const char* const> colourLines,
-                                              int charsPerPixel) {
-    std::unordered_set<std::string> keys;
+// Each colour key of the lines given, and whether its symbolic name is "invert".
+std::unordered_map<std::string, bool> colourKeys(std::span<const char* const> colourLines,
+                                                 std::size_t keyLength) {
+    std::unordered_map<std::string, bool> keys;
     for (const char* line : colourLines) {
-        std::istringstream words(line + charsPerPixel);
+        std::istringstream words(line + keyLength);
         std::string word;
         bool symbolic = false;
+        bool inverting = false;
         while (words >> word) {
-            if (symbolic && word == "invert")
-                keys.emplace(line, static_cast<std::size_t>(charsPerPixel));
+            inverting = inverting || (symbolic && word == "invert");
             symbolic = word == "s";
         }
+        keys.emplace(std::string(line, keyLength), inverting);
     }
     return keys;
 }
@@ -58,28 +59,27 @@ std::shared_ptr<const IBitmapHandle::Image> readXpmPicture(std::span<const char*
         if (line == nullptr || std::strlen(line) <= keyLength)
             return nullptr;
     }
+    // A pixel whose key is not in the palette would silently take colour 0.
+    const auto keys = colourKeys(colourLines, keyLength);
     const std::size_t rowLength = keyLength * static_cast<std::size_t>(header.width);
-    for (const char* row : rows) {
-        if (row == nullptr || std::strlen(row) != rowLength)
+    QRegion inversion;
+    for (std::size_t y = 0; y < rows.size(); ++y) {
+        if (rows[y] == nullptr || std::strlen(rows[y]) != rowLength)
             return nullptr;
+        for (std::size_t x = 0; x < static_cast<std::size_t>(header.width); ++x) {
+            const auto key = keys.find(std::string(rows[y] + x * keyLength, keyLength));
+            if (key == keys.end())
+                return nullptr;
+            if (key->second)
+                inversion += QRect(static_cast<int>(x), static_cast<int>(y), 1, 1);
+        }
     }
 
     auto picture = std::make_shared<IBitmapHandle::Image>();
     picture->image = QImage(xpm.data());
+    picture->inversion = inversion;
     if (picture->image.isNull() || picture->image.width() != header.width ||
         picture->image.height() != header.height)
         return nullptr;
-
-    const auto inverting = invertingKeys(colourLines, header.charsPerPixel);
-    if (!inverting.empty()) {
-        for (int y = 0; y < header.height; ++y) {
-            for (int x = 0; x < header.width; ++x) {
-                const std::string key(rows[static_cast<std::size_t>(y)] + x * header.charsPerPixel,
-                                      keyLength);
-                if (inverting.contains(key))
-                    picture->inversion += QRect(x, y, 1, 1);
-            }
-        }
-    }
     return picture;
 }

@@ -4,8 +4,9 @@
 //
 // Caveats:
 // - The lines are checked before Qt reads them: the header, the number of
-//   lines and the length of every pixel row must agree, so a malformed picture
-//   is refused instead of read past its end.
+//   lines and the length of every pixel row must agree, and every pixel must
+//   name a colour of the palette, so a malformed picture is refused instead of
+//   read past its end or drawn in a colour nobody chose.
 // - Pixels whose colour key carries the symbolic name "invert" are gathered
 //   into the image's inversion region.
 

@@ -8,6 +8,7 @@
 #include "IEvent.hpp"
 #include "PictureButton.hpp"
 #include "ResourceIds.hpp"
+#include "TempTree.hpp"
 #include "TitleBar.hpp"
 #include "WindowMessages.hpp"
 #include "centredPosition.hpp"
@@ -27,9 +28,13 @@ using testsupport::widgetOf;
 
 namespace {
 
+// The worker starts with the window; an empty folder keeps its walk short and
+// free of message boxes. Its results reach the window only when the test
+// serves the GUI thread's queue.
 class DiskUsageWindowTest : public ::testing::Test {
 protected:
-    DiskUsageWindow window{WND_MAIN, "/some/folder"};
+    TempTree folder;
+    DiskUsageWindow window{WND_MAIN, folder.root().c_str()};
     QWidget* frame = widgetOf(window);
 };
 
@@ -139,7 +144,7 @@ TEST_F(DiskUsageWindowTest, TypingChangesNoField) {
     auto* edit = qobject_cast<QLineEdit*>(widgetOf(window.folderField));
     edit->setFocus();
     QTest::keyClicks(edit, "typed");
-    EXPECT_EQ(window.folderField.text(), "");
+    EXPECT_EQ(window.folderField.text().str().find("typed"), std::string::npos);
 }
 
 TEST_F(DiskUsageWindowTest, TheFrameFontReachesEveryControlAndTheTitleBar) {
@@ -200,7 +205,7 @@ TEST_F(DiskUsageWindowTest, CommandTwoHundredClosesWhateverItsHighBitsOthersPass
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.parameter1);
-        DiskUsageWindow another(WND_MAIN, "x");
+        DiskUsageWindow another(WND_MAIN, folder.root().c_str());
         IEvent event(&another, WM_COMMAND, c.parameter1, CMDSRC_PUSHBUTTON);
         EXPECT_EQ(another.commandHandler.dispatchHandlerEvent(event), c.handled);
         // Nothing is closed inside the handler: the request is posted.
@@ -221,7 +226,8 @@ TEST(DiskUsageWindowClose, EscTheButtonOrBothCloseTheWindowOnceAndEndTheLoop) {
     enum Way { esc = 1, button = 2, both = 3 };
     for (Way way : {esc, button, both}) {
         SCOPED_TRACE(way);
-        DiskUsageWindow window(WND_MAIN, "x");
+        TempTree folder;
+        DiskUsageWindow window(WND_MAIN, folder.root().c_str());
         QWidget* frame = widgetOf(window);
         window.show();
         QApplication::setActiveWindow(frame);

@@ -31,13 +31,15 @@ const char* const shortRow[] = {"2 2 2 1", ". c #CCCCCC", "# c #000000", ".#", "
 const char* const longRow[] = {"2 2 2 1", ". c #CCCCCC", "# c #000000", ".#", "#.."};
 const char* const nullRow[] = {"2 2 2 1", ". c #CCCCCC", "# c #000000", ".#", nullptr};
 const char* const emptyColour[] = {"2 2 2 1", ". c #CCCCCC", "", ".#", "#."};
+const char* const unknownColour[] = {"2 2 2 1", ". c #CCCCCC", "# c #000000", ".#", "#x"};
 const char* const invertingIcon[] = {
     "3 2 3 1", "  c None", "* s invert c None", "# c #000000", "*# ", " #*",
 };
 
 const ResourcePicture bitmaps[] = {
-    {10, twoByTwo}, {11, badHeader}, {12, missingRow},  {13, shortRow},
-    {14, longRow},  {15, nullRow},   {16, emptyColour}, {17, std::span<const char* const>()},
+    {10, twoByTwo},      {11, badHeader}, {12, missingRow},  {13, shortRow},
+    {14, longRow},       {15, nullRow},   {16, emptyColour}, {17, std::span<const char* const>()},
+    {18, unknownColour},
 };
 
 const ResourcePicture icons[] = {
@@ -94,7 +96,7 @@ TEST_F(IResourceLibraryTest, BitmapKeepsItsSizeAndPalette) {
 }
 
 TEST_F(IResourceLibraryTest, MalformedOrMissingPictureIsRefusedNotReadPastItsEnd) {
-    for (unsigned long number : {11ul, 12ul, 13ul, 14ul, 15ul, 16ul, 17ul, 18ul}) {
+    for (unsigned long number : {11ul, 12ul, 13ul, 14ul, 15ul, 16ul, 17ul, 18ul, 19ul}) {
         EXPECT_THROW(m_library.loadBitmap(id(number)), IAccessError) << number;
         EXPECT_FALSE(m_library.findBitmap(number).has_value()) << number;
     }

@@ -17,6 +17,9 @@ using testsupport::XvfbSession;
 
 namespace {
 
+// The main window, before and after its walk.
+const std::string mainWindow = "Disk usage( - [0-9]+ Kb)?";
+
 // A folder of the test's own, removed afterwards.
 class TempFolder {
 public:
@@ -46,7 +49,7 @@ TEST(Program, AWrongArgumentCountShowsTheUsageBoxAndEndsWithCode1) {
         ChildProcess program(commandLine(arguments), x.environment());
         std::optional<std::string> box = x.waitForWindow("Usage error");
         ASSERT_TRUE(box);
-        EXPECT_TRUE(x.visibleWindows("Disk usage").empty());
+        EXPECT_TRUE(x.visibleWindows(mainWindow).empty());
 
         // The message, as a triple click in it selects it whole.
         testsupport::WindowGeometry where = x.geometry(*box);
@@ -56,7 +59,7 @@ TEST(Program, AWrongArgumentCountShowsTheUsageBoxAndEndsWithCode1) {
 
         EXPECT_FALSE(program.waitForExit(300ms)); // waits for the user
         x.pressKey(*box, "Return");
-        EXPECT_EQ(program.waitForExit(20s), 1);
+        EXPECT_EQ(program.waitForExit(20s), 1) << program.standardError();
     }
 }
 
@@ -69,7 +72,7 @@ TEST(Program, OneFolderShowsTheWindowCentredAtItsSize) {
         XvfbSession x(c.width, c.height);
         TempFolder folder;
         ChildProcess program(commandLine({folder.path()}), x.environment());
-        std::optional<std::string> window = x.waitForWindow("Disk usage");
+        std::optional<std::string> window = x.waitForWindow(mainWindow);
         ASSERT_TRUE(window);
         testsupport::WindowGeometry geometry = x.geometry(*window);
         EXPECT_EQ(geometry.width, 430);
@@ -77,7 +80,7 @@ TEST(Program, OneFolderShowsTheWindowCentredAtItsSize) {
         EXPECT_EQ(geometry.x, c.x);
         EXPECT_EQ(geometry.y, c.y);
         x.pressKey(*window, "Escape");
-        EXPECT_EQ(program.waitForExit(20s), 0);
+        EXPECT_EQ(program.waitForExit(20s), 0) << program.standardError();
     }
 }
 
@@ -85,12 +88,12 @@ TEST(Program, AClickOnTheCloseButtonEndsWithCode0) {
     XvfbSession x;
     TempFolder folder;
     ChildProcess program(commandLine({folder.path()}), x.environment());
-    std::optional<std::string> window = x.waitForWindow("Disk usage");
+    std::optional<std::string> window = x.waitForWindow(mainWindow);
     ASSERT_TRUE(window);
     testsupport::WindowGeometry geometry = x.geometry(*window);
     // The button spans (403, 5) to (425, 27) from the frame's lower-left corner.
     x.click(geometry.x + 414, geometry.y + 190 - 16);
-    EXPECT_EQ(program.waitForExit(20s), 0);
+    EXPECT_EQ(program.waitForExit(20s), 0) << program.standardError();
 }
 
 TEST(Program, NoWindowSystemEndsWithItsTextAndCode3) {

@@ -1,4 +1,3 @@
-#include "BitmapImage.hpp"
 #include "IAccessError.hpp"
 #include "IApplication.hpp"
 #include "IResourceLibrary.hpp"

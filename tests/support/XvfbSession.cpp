@@ -54,17 +54,6 @@ std::vector<std::string> linesOf(const std::string& text) {
     return result;
 }
 
-// xdotool takes a regular expression; the name is matched whole and literally.
-std::string exactly(const std::string& name) {
-    std::string pattern = "^";
-    for (char c : name) {
-        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
-            pattern += '\\';
-        pattern += c;
-    }
-    return pattern + "$";
-}
-
 } // namespace
 
 XvfbSession::XvfbSession(int width, int height) {
@@ -95,11 +84,11 @@ ToolResult XvfbSession::run(std::vector<std::string> arguments) {
     return runTool(std::move(arguments), environment());
 }
 
-std::optional<std::string> XvfbSession::waitForWindow(const std::string& name,
+std::optional<std::string> XvfbSession::waitForWindow(const std::string& namePattern,
                                                       std::chrono::milliseconds timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        std::vector<std::string> found = visibleWindows(name);
+        std::vector<std::string> found = visibleWindows(namePattern);
         if (!found.empty())
             return found.front();
         if (std::chrono::steady_clock::now() >= deadline)
@@ -108,8 +97,19 @@ std::optional<std::string> XvfbSession::waitForWindow(const std::string& name,
     }
 }
 
-std::vector<std::string> XvfbSession::visibleWindows(const std::string& name) {
-    return linesOf(run({"xdotool", "search", "--onlyvisible", "--name", exactly(name)}).output);
+std::string XvfbSession::exactName(const std::string& text) {
+    std::string pattern;
+    for (char c : text) {
+        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
+            pattern += '\\';
+        pattern += c;
+    }
+    return pattern;
+}
+
+std::vector<std::string> XvfbSession::visibleWindows(const std::string& namePattern) {
+    return linesOf(
+        run({"xdotool", "search", "--onlyvisible", "--name", "^(" + namePattern + ")$"}).output);
 }
 
 WindowGeometry XvfbSession::geometry(const std::string& window) {

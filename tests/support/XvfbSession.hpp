@@ -39,13 +39,17 @@ public:
     const std::string& display() const { return m_display; }
     std::vector<std::string> environment() const;
 
-    // The first window whose name is exactly the given text, waiting for it to
-    // appear; nothing after the timeout.
+    // A name pattern is an extended regular expression that must match the
+    // whole window name; exactName() makes one that matches the text alone.
+    static std::string exactName(const std::string& text);
+
+    // The first shown window whose name matches, waiting for it to appear;
+    // nothing after the timeout.
     std::optional<std::string>
-    waitForWindow(const std::string& name,
+    waitForWindow(const std::string& namePattern,
                   std::chrono::milliseconds timeout = std::chrono::seconds(20));
-    // The windows that are shown now with exactly that name.
-    std::vector<std::string> visibleWindows(const std::string& name);
+    // The windows shown now whose names match.
+    std::vector<std::string> visibleWindows(const std::string& namePattern);
     WindowGeometry geometry(const std::string& window);
 
     // Gives the window the keyboard focus and types the key (xdotool's names:
