@@ -1,26 +1,17 @@
 #include "FolderSearch.hpp"
 
+#include "FolderListing.hpp"
+#include "ReadAheadPool.hpp"
 #include "SearchRegistry.hpp"
 
 #include <cerrno>
 #include <cstring>
 #include <utility>
 
-#include <dirent.h>      // DT_DIR, DT_UNKNOWN
-#include <sys/syscall.h> // SYS_getdents64
-#include <unistd.h>      // syscall, lseek
+#include <dirent.h> // DT_DIR, DT_UNKNOWN
+#include <unistd.h> // lseek
 
 namespace {
-
-// The kernel's own record of a listed entry. Reading the listing directly
-// gives a clear error on every failure, where readdir may leave errno alone.
-struct KernelDirent {
-    std::uint64_t inode;
-    std::int64_t offset;
-    unsigned short length;
-    unsigned char type;
-    char name[1];
-};
 
 constexpr ULONG kAttributeBits =
     FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY | FILE_ARCHIVED;
@@ -41,7 +32,8 @@ bool matchesMask(ULONG mask, ULONG attributes, ULONG considered) {
 FolderSearch::FolderSearch(SearchRegistry& registry, std::shared_ptr<SearchFolder> folder,
                            ULONG mask)
     : m_registry(registry), m_folder(std::move(folder)), m_mask(mask) {
-    m_replay = (mask & MUST_HAVE_DIRECTORY) != 0 && m_folder->foldersComplete();
+    m_prepared = m_folder->prepared() != nullptr;
+    m_replay = !m_prepared && (mask & MUST_HAVE_DIRECTORY) != 0 && m_folder->foldersComplete();
 }
 
 FolderSearch::~FolderSearch() {
@@ -53,6 +45,8 @@ FolderSearch::~FolderSearch() {
 APIRET FolderSearch::next(FILEFINDBUF4* record) {
     if (m_ended != NO_ERROR)
         return m_ended;
+    if (m_prepared)
+        return nextPrepared(record);
     return m_replay ? nextReplayed(record) : nextStreamed(record);
 }
 
@@ -98,6 +92,24 @@ APIRET FolderSearch::nextReplayed(FILEFINDBUF4* record) {
                                                                        : entry.info;
         const bool isDot = entry.kind != RecordedFolder::Named;
         if (matchesMask(m_mask, isDot ? info.attributes & ~FILE_HIDDEN : info.attributes)) {
+            deliver(name, std::strlen(name), info, isDot, record);
+            return NO_ERROR;
+        }
+    }
+    return end(ERROR_NO_MORE_FILES);
+}
+
+APIRET FolderSearch::nextPrepared(FILEFINDBUF4* record) {
+    const PreparedFolder& prepared = *m_folder->prepared();
+    const auto& entries = prepared.entries();
+    while (m_replayIndex < entries.size()) {
+        const PreparedEntry& entry = entries[m_replayIndex++];
+        const bool isDot = entry.kind != PreparedEntry::Named;
+        const EntryInfo& info = entry.kind == PreparedEntry::Dot      ? m_folder->self()
+                                : entry.kind == PreparedEntry::DotDot ? m_folder->dotDot()
+                                                                      : entry.info;
+        if (matchesMask(m_mask, isDot ? info.attributes & ~FILE_HIDDEN : info.attributes)) {
+            const char* name = prepared.entryName(entry);
             deliver(name, std::strlen(name), info, isDot, record);
             return NO_ERROR;
         }
@@ -193,7 +205,7 @@ APIRET FolderSearch::readMatching(Found* found) {
                 }
                 return ERROR_NO_MORE_FILES;
             }
-            long length = syscall(SYS_getdents64, fd, m_buffer, SearchRegistry::kBufferSize);
+            long length = readFolderListing(fd, m_buffer, SearchRegistry::kBufferSize);
             if (length < 0)
                 return failStream(errno);
             m_bufferPosition = 0;

@@ -56,6 +56,7 @@ private:
     };
 
     APIRET nextReplayed(FILEFINDBUF4* record);
+    APIRET nextPrepared(FILEFINDBUF4* record);
     APIRET nextStreamed(FILEFINDBUF4* record);
     APIRET nextDrained(FILEFINDBUF4* record);
     APIRET startStream();
@@ -71,6 +72,7 @@ private:
     std::shared_ptr<SearchFolder> m_folder;
     ULONG m_mask;
     APIRET m_ended = NO_ERROR;
+    bool m_prepared = false;
     bool m_replay = false;
     std::size_t m_replayIndex = 0;
     bool m_started = false;

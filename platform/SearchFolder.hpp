@@ -20,6 +20,8 @@
 #include <vector>
 
 class FolderSearch;
+class PreparedFolder;
+class ReadAheadSession;
 class SearchRegistry;
 
 // A folder entry seen by a pass that did not deliver it, kept for the folder
@@ -81,7 +83,22 @@ public:
     void clearFolders();
     bool recordFolder(RecordedFolder::Kind kind, const char* name, std::size_t length,
                       const EntryInfo& info);
-    void completeFolders() { m_foldersComplete = true; }
+    // Marks the record whole, and hands its subfolders to the read-ahead.
+    void completeFolders();
+
+    // The read-ahead of the walk this folder belongs to, if it has one.
+    const std::shared_ptr<ReadAheadSession>& session() const { return m_session; }
+    void setSession(std::shared_ptr<ReadAheadSession> session);
+    // The whole listing, prepared by the read-ahead, if the folder is served
+    // from it.
+    const PreparedFolder* prepared() const { return m_prepared.get(); }
+    void servePrepared(std::shared_ptr<PreparedFolder> prepared);
+    // The read-ahead's folder for the subfolder the walk enters next, if it
+    // is the one named.
+    std::shared_ptr<PreparedFolder> takeSubfolder(std::string_view name);
+
+    // The path as the searches were asked for it.
+    std::string path() const;
 
     // Links of the registry's list of open descriptors, oldest first.
     SearchFolder* m_olderOpen = nullptr;
@@ -102,4 +119,8 @@ private:
     std::string m_folderNames;
     std::size_t m_recordedBytes = 0;
     bool m_foldersComplete = false;
+    std::shared_ptr<ReadAheadSession> m_session;
+    std::shared_ptr<PreparedFolder> m_prepared;
+    std::vector<std::shared_ptr<PreparedFolder>> m_subfolders;
+    std::size_t m_nextSubfolder = 0;
 };

@@ -230,6 +230,8 @@ TEST(DosFindFirst, SearchEndsForGoodAndHandlesBelongToTheirThread) {
 }
 
 TEST(DosFindFirst, UnreadableFolderIsAccessDenied) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can take the identity of nobody";
     TempTree tree;
     tree.makeFolder("locked", 0700);
     const std::string pattern = tree.path("locked") + "/*.*";

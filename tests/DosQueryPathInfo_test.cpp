@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 struct Query {
@@ -65,6 +67,8 @@ TEST(DosQueryPathInfo, TellsFoldersAndFailures) {
 }
 
 TEST(DosQueryPathInfo, FolderBehindALockedOneIsAccessDenied) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can take the identity of nobody";
     TempTree tree;
     tree.makeFolder("locked", 0700);
     tree.makeFolder("locked/inside");

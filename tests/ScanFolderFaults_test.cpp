@@ -1,6 +1,7 @@
 #include "DosFileSystem.hpp"
 #include "TempTree.hpp"
 #include "WalkFigures.hpp"
+#include "WalkModes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::uint64_t walkedFolderBytes(const TempTree& tree, const std::string& folder,
-                                const std::string& parent) {
-    return 2 * tree.sizeOf(folder) + tree.sizeOf(parent);
-}
-
-std::uint64_t argumentBytes(const TempTree& tree) {
-    return tree.sizeOf("") + tree.sizeOf("..");
-}
 
 // The sizes of a chain's folders, the start (level 0) first, taken relative to
 // each folder before, since the chain's path may be longer than the system's
@@ -51,7 +43,11 @@ std::vector<std::uint64_t> chainSizes(const std::string& start, int levels,
 
 } // namespace
 
-TEST(scanFolderFaults, UnlistableSubfolderIsCountedNotEnteredAndTheRestIsWalked) {
+class ScanFolderFaults : public WalkModes {};
+
+TEST_P(ScanFolderFaults, UnlistableSubfolderIsCountedNotEnteredAndTheRestIsWalked) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can take the identity of nobody";
     TempTree tree;
     tree.makeFolder("before");
     tree.makeFile("before/f", 10);
@@ -77,7 +73,7 @@ TEST(scanFolderFaults, UnlistableSubfolderIsCountedNotEnteredAndTheRestIsWalked)
     EXPECT_EQ(walkFigures(tree.root()).fileCount, 5u);
 }
 
-TEST(scanFolderFaults, ListingThatFailsHalfwayKeepsWhatItAddedAndTheWalkGoesOn) {
+TEST_P(ScanFolderFaults, ListingThatFailsHalfwayKeepsWhatItAddedAndTheWalkGoesOn) {
     if (access("/usr/bin/strace", X_OK) != 0)
         GTEST_SKIP() << "strace is not installed";
     TempTree tree;
@@ -113,7 +109,7 @@ TEST(scanFolderFaults, ListingThatFailsHalfwayKeepsWhatItAddedAndTheWalkGoesOn) 
     EXPECT_EQ(figures.totalUsedBytes, bytes);
 }
 
-TEST(scanFolderFaults, TreeFarDeeperThanThePathLimitIsWalkedWithFewDescriptors) {
+TEST_P(ScanFolderFaults, TreeFarDeeperThanThePathLimitIsWalkedWithFewDescriptors) {
     TempTree tree;
     const int levels = 5000;
     const std::string deepest = tree.makeChain("", levels, "d");
@@ -145,7 +141,7 @@ TEST(scanFolderFaults, TreeFarDeeperThanThePathLimitIsWalkedWithFewDescriptors) 
     EXPECT_EQ(figures, (WalkFigures{bytes, bytes, 1, static_cast<std::uint64_t>(levels)}));
 }
 
-TEST(scanFolderFaults, FolderPastTheLayersPathLimitIsCountedNotEntered) {
+TEST_P(ScanFolderFaults, FolderPastTheLayersPathLimitIsCountedNotEntered) {
     TempTree tree;
     const std::string name(255, 'p');
     // Each level adds "/" and the name: enough of them to pass the limit.
@@ -173,3 +169,5 @@ TEST(scanFolderFaults, FolderPastTheLayersPathLimitIsCountedNotEntered) {
     EXPECT_EQ(walkFigures(tree.root()),
               (WalkFigures{bytes, bytes, 0, static_cast<std::uint64_t>(listed)}));
 }
+
+INSTANTIATE_WALK_MODES(ScanFolderFaults);
