@@ -1,26 +1,17 @@
 #include "FolderSearch.hpp"
 
+#include "FolderListing.hpp"
+#include "ReadAheadPool.hpp"
 #include "SearchRegistry.hpp"
 
 #include <cerrno>
 #include <cstring>
 #include <utility>
 
-#include <dirent.h>      // DT_DIR, DT_UNKNOWN
-#include <sys/syscall.h> // SYS_getdents64
-#include <unistd.h>      // syscall, lseek
+#include <dirent.h> // DT_DIR, DT_UNKNOWN
+#include <unistd.h> // lseek
 
 namespace {
-
-// The kernel's own record of a listed entry. Reading the listing directly
-// gives a clear error on every failure, where readdir may leave errno alone.
-struct KernelDirent {
-    std::uint64_t inode;
-    std::int64_t offset;
-    unsigned short length;
-    unsigned char type;
-    char name[1];
-};
 
 constexpr ULONG kAttributeBits =
     FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY | FILE_ARCHIVED;
@@ -41,35 +32,28 @@ bool matchesMask(ULONG mask, ULONG attributes, ULONG considered) {
 FolderSearch::FolderSearch(SearchRegistry& registry, std::shared_ptr<SearchFolder> folder,
                            ULONG mask)
     : m_registry(registry), m_folder(std::move(folder)), m_mask(mask) {
-    m_replay = (mask & MUST_HAVE_DIRECTORY) != 0 && m_folder->foldersComplete();
+    m_prepared = m_folder->prepared() != nullptr;
+    m_replay = !m_prepared && (mask & MUST_HAVE_DIRECTORY) != 0 && m_folder->foldersComplete();
 }
 
 FolderSearch::~FolderSearch() {
     if (m_recording)
         stopRecording();
-    if (m_streaming)
-        m_folder->unpin();
-    if (m_buffer)
-        m_registry.giveBuffer(m_buffer);
+    stopStreaming();
 }
 
 APIRET FolderSearch::next(FILEFINDBUF4* record) {
     if (m_ended != NO_ERROR)
         return m_ended;
+    if (m_prepared)
+        return nextPrepared(record);
     return m_replay ? nextReplayed(record) : nextStreamed(record);
 }
 
 APIRET FolderSearch::end(APIRET code) {
     m_ended = code;
     m_lastFolderName.clear();
-    if (m_streaming) {
-        m_folder->unpin();
-        m_streaming = false;
-    }
-    if (m_buffer) {
-        m_registry.giveBuffer(m_buffer);
-        m_buffer = nullptr;
-    }
+    stopStreaming();
     return code;
 }
 
@@ -115,13 +99,31 @@ APIRET FolderSearch::nextReplayed(FILEFINDBUF4* record) {
     return end(ERROR_NO_MORE_FILES);
 }
 
+APIRET FolderSearch::nextPrepared(FILEFINDBUF4* record) {
+    const PreparedFolder& prepared = *m_folder->prepared();
+    const auto& entries = prepared.entries();
+    while (m_replayIndex < entries.size()) {
+        const PreparedEntry& entry = entries[m_replayIndex++];
+        const bool isDot = entry.kind != PreparedEntry::Named;
+        const EntryInfo& info = entry.kind == PreparedEntry::Dot      ? m_folder->self()
+                                : entry.kind == PreparedEntry::DotDot ? m_folder->dotDot()
+                                                                      : entry.info;
+        if (matchesMask(m_mask, isDot ? info.attributes & ~FILE_HIDDEN : info.attributes)) {
+            const char* name = prepared.entryName(entry);
+            deliver(name, std::strlen(name), info, isDot, record);
+            return NO_ERROR;
+        }
+    }
+    return end(ERROR_NO_MORE_FILES);
+}
+
 APIRET FolderSearch::startStream() {
     if (int error = m_registry.ensureFd(*m_folder))
-        return end(dosErrorFromErrno(error));
+        return dosErrorFromErrno(error);
     if (m_folder->listed() && lseek(m_folder->fd(), 0, SEEK_SET) != 0)
-        return end(dosErrorFromErrno(errno));
+        return dosErrorFromErrno(errno);
     m_folder->setListed();
-    m_folder->pin();
+    m_folder->pin(this);
     m_streaming = true;
     m_buffer = m_registry.takeBuffer();
     if (skipsFolders(m_mask) && !m_folder->foldersComplete()) {
@@ -132,9 +134,67 @@ APIRET FolderSearch::startStream() {
 }
 
 APIRET FolderSearch::nextStreamed(FILEFINDBUF4* record) {
-    if (!m_streaming)
+    if (m_drained)
+        return nextDrained(record);
+    if (!m_streaming && !m_started) {
+        m_started = true;
         if (APIRET code = startStream())
-            return code;
+            return end(code);
+    }
+    Found found;
+    if (APIRET code = readMatching(&found))
+        return end(code);
+    deliver(found.name, found.length, found.info, found.isDot, record);
+    return NO_ERROR;
+}
+
+APIRET FolderSearch::nextDrained(FILEFINDBUF4* record) {
+    if (m_drainedIndex >= m_drainedEntries.size())
+        return end(m_drainedEnd);
+    const RecordedFolder& entry = m_drainedEntries[m_drainedIndex++];
+    const char* name = m_drainedNames.data() + entry.nameOffset;
+    deliver(name, std::strlen(name), entry.info, entry.kind != RecordedFolder::Named, record);
+    return NO_ERROR;
+}
+
+void FolderSearch::drain() {
+    // The rest of the listing, read now so that the folder's descriptor may
+    // be closed; the entries and the end come out later just as they would
+    // have.
+    Found found;
+    for (;;) {
+        APIRET code = readMatching(&found);
+        if (code != NO_ERROR) {
+            m_drainedEnd = code;
+            break;
+        }
+        m_drainedEntries.push_back({found.info, static_cast<std::uint32_t>(m_drainedNames.size()),
+                                    found.isDot ? RecordedFolder::Dot : RecordedFolder::Named});
+        m_drainedNames.append(found.name, found.length);
+        m_drainedNames.push_back('\0');
+    }
+    m_drained = true;
+    stopStreaming();
+}
+
+void FolderSearch::stopStreaming() {
+    if (m_streaming) {
+        m_folder->unpin();
+        m_streaming = false;
+    }
+    if (m_buffer) {
+        m_registry.giveBuffer(m_buffer);
+        m_buffer = nullptr;
+    }
+}
+
+APIRET FolderSearch::failStream(int error) {
+    if (m_recording)
+        stopRecording();
+    return dosErrorFromErrno(error);
+}
+
+APIRET FolderSearch::readMatching(Found* found) {
     const int fd = m_folder->fd();
     for (;;) {
         if (m_bufferPosition >= m_bufferLength) {
@@ -143,15 +203,11 @@ APIRET FolderSearch::nextStreamed(FILEFINDBUF4* record) {
                     m_folder->completeFolders();
                     m_recording = false;
                 }
-                return end(ERROR_NO_MORE_FILES);
+                return ERROR_NO_MORE_FILES;
             }
-            long length = syscall(SYS_getdents64, fd, m_buffer, SearchRegistry::kBufferSize);
-            if (length < 0) {
-                const int error = errno;
-                if (m_recording)
-                    stopRecording();
-                return end(dosErrorFromErrno(error));
-            }
+            long length = readFolderListing(fd, m_buffer, SearchRegistry::kBufferSize);
+            if (length < 0)
+                return failStream(errno);
             m_bufferPosition = 0;
             m_bufferLength = static_cast<std::size_t>(length);
             m_endOfListing = length == 0;
@@ -162,21 +218,15 @@ APIRET FolderSearch::nextStreamed(FILEFINDBUF4* record) {
         m_bufferPosition += dirent->length;
         const char* name = dirent->name;
         const std::size_t nameLength = std::strlen(name);
-        if (nameLength >= CCHMAXPATHCOMP) {
-            if (m_recording)
-                stopRecording();
-            return end(ERROR_FILENAME_EXCED_RANGE);
-        }
+        if (nameLength >= CCHMAXPATHCOMP)
+            return failStream(ENAMETOOLONG);
 
         if (isDotOrDotDot(name)) {
             const bool dot = name[1] == '\0';
             if (!dot && !m_folder->knowsDotDot()) {
                 EntryInfo dotDot;
-                if (int error = queryEntry(fd, "..", &dotDot)) {
-                    if (m_recording)
-                        stopRecording();
-                    return end(dosErrorFromErrno(error));
-                }
+                if (int error = queryEntry(fd, "..", &dotDot))
+                    return failStream(error);
                 m_folder->setDotDot(dotDot);
             }
             const EntryInfo& info = dot ? m_folder->self() : m_folder->dotDot();
@@ -185,7 +235,7 @@ APIRET FolderSearch::nextStreamed(FILEFINDBUF4* record) {
                                         nameLength, info))
                 stopRecording();
             if (matchesMask(m_mask, info.attributes & ~FILE_HIDDEN)) {
-                deliver(name, nameLength, info, true, record);
+                *found = {name, nameLength, info, true};
                 return NO_ERROR;
             }
             continue;
@@ -207,15 +257,13 @@ APIRET FolderSearch::nextStreamed(FILEFINDBUF4* record) {
         if (int error = queryEntry(fd, name, &info)) {
             if (error == ENOENT)
                 continue; // Gone since it was listed.
-            if (m_recording)
-                stopRecording();
-            return end(dosErrorFromErrno(error));
+            return failStream(error);
         }
         if (m_recording && (info.attributes & FILE_DIRECTORY) &&
             !m_folder->recordFolder(RecordedFolder::Named, name, nameLength, info))
             stopRecording();
         if (matchesMask(m_mask, info.attributes)) {
-            deliver(name, nameLength, info, false, record);
+            *found = {name, nameLength, info, false};
             return NO_ERROR;
         }
     }

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 class SearchRegistry;
 
@@ -42,10 +43,26 @@ public:
     const std::string& lastFolderName() const { return m_lastFolderName; }
     const EntryInfo& lastFolderInfo() const { return m_lastFolderInfo; }
 
+    // Reads the rest of the listing into memory and lets go of the folder's
+    // descriptor; what later calls deliver is unchanged.
+    void drain();
+
 private:
+    struct Found {
+        const char* name;
+        std::size_t length;
+        EntryInfo info;
+        bool isDot;
+    };
+
     APIRET nextReplayed(FILEFINDBUF4* record);
+    APIRET nextPrepared(FILEFINDBUF4* record);
     APIRET nextStreamed(FILEFINDBUF4* record);
+    APIRET nextDrained(FILEFINDBUF4* record);
     APIRET startStream();
+    APIRET readMatching(Found* found);
+    APIRET failStream(int error);
+    void stopStreaming();
     APIRET end(APIRET code);
     void stopRecording();
     void deliver(const char* name, std::size_t length, const EntryInfo& info, bool isDot,
@@ -55,14 +72,21 @@ private:
     std::shared_ptr<SearchFolder> m_folder;
     ULONG m_mask;
     APIRET m_ended = NO_ERROR;
+    bool m_prepared = false;
     bool m_replay = false;
     std::size_t m_replayIndex = 0;
+    bool m_started = false;
     bool m_streaming = false;
     bool m_recording = false;
     char* m_buffer = nullptr;
     std::size_t m_bufferPosition = 0;
     std::size_t m_bufferLength = 0;
     bool m_endOfListing = false;
+    bool m_drained = false;
+    std::vector<RecordedFolder> m_drainedEntries;
+    std::string m_drainedNames;
+    std::size_t m_drainedIndex = 0;
+    APIRET m_drainedEnd = ERROR_NO_MORE_FILES;
     std::string m_lastFolderName;
     EntryInfo m_lastFolderInfo;
 };

@@ -33,20 +33,28 @@ IString& IString::operator+=(const char* text) {
     return *this;
 }
 
+namespace {
+
+// A joined text takes exactly the room it needs: the walk holds two paths per
+// level of a tree that may be thousands of levels deep.
+IString joined(std::string_view left, std::string_view right) {
+    std::string text;
+    text.reserve(left.size() + right.size());
+    text.append(left);
+    text.append(right);
+    return IString(std::move(text));
+}
+
+} // namespace
+
 IString operator+(const IString& left, const IString& right) {
-    IString result(left);
-    result += right;
-    return result;
+    return joined(left.view(), right.view());
 }
 
 IString operator+(const IString& left, const char* right) {
-    IString result(left);
-    result += right;
-    return result;
+    return joined(left.view(), right ? std::string_view(right) : std::string_view());
 }
 
 IString operator+(const char* left, const IString& right) {
-    IString result(left);
-    result += right;
-    return result;
+    return joined(left ? std::string_view(left) : std::string_view(), right.view());
 }

@@ -19,6 +19,9 @@
 #include <string_view>
 #include <vector>
 
+class FolderSearch;
+class PreparedFolder;
+class ReadAheadSession;
 class SearchRegistry;
 
 // A folder entry seen by a pass that did not deliver it, kept for the folder
@@ -64,10 +67,11 @@ public:
     // Whether the descriptor's position has moved from the start of the listing.
     bool listed() const { return m_listed; }
     void setListed() { m_listed = true; }
-    // A search reading the descriptor's listing keeps it open while it reads.
-    bool pinned() const { return m_pins > 0; }
-    void pin() { ++m_pins; }
-    void unpin() { --m_pins; }
+    // The search reading the descriptor's listing, if any: it must drain the
+    // listing before the descriptor may close.
+    FolderSearch* reader() const { return m_reader; }
+    void pin(FolderSearch* reader) { m_reader = reader; }
+    void unpin() { m_reader = nullptr; }
 
     // The recorded folder entries, in the order of the listing.
     bool foldersComplete() const { return m_foldersComplete; }
@@ -79,7 +83,22 @@ public:
     void clearFolders();
     bool recordFolder(RecordedFolder::Kind kind, const char* name, std::size_t length,
                       const EntryInfo& info);
-    void completeFolders() { m_foldersComplete = true; }
+    // Marks the record whole, and hands its subfolders to the read-ahead.
+    void completeFolders();
+
+    // The read-ahead of the walk this folder belongs to, if it has one.
+    const std::shared_ptr<ReadAheadSession>& session() const { return m_session; }
+    void setSession(std::shared_ptr<ReadAheadSession> session);
+    // The whole listing, prepared by the read-ahead, if the folder is served
+    // from it.
+    const PreparedFolder* prepared() const { return m_prepared.get(); }
+    void servePrepared(std::shared_ptr<PreparedFolder> prepared);
+    // The read-ahead's folder for the subfolder the walk enters next, if it
+    // is the one named.
+    std::shared_ptr<PreparedFolder> takeSubfolder(std::string_view name);
+
+    // The path as the searches were asked for it.
+    std::string path() const;
 
     // Links of the registry's list of open descriptors, oldest first.
     SearchFolder* m_olderOpen = nullptr;
@@ -95,9 +114,13 @@ private:
     bool m_haveDotDot = false;
     int m_fd = -1;
     bool m_listed = false;
-    int m_pins = 0;
+    FolderSearch* m_reader = nullptr;
     std::vector<RecordedFolder> m_folders;
     std::string m_folderNames;
     std::size_t m_recordedBytes = 0;
     bool m_foldersComplete = false;
+    std::shared_ptr<ReadAheadSession> m_session;
+    std::shared_ptr<PreparedFolder> m_prepared;
+    std::vector<std::shared_ptr<PreparedFolder>> m_subfolders;
+    std::size_t m_nextSubfolder = 0;
 };

@@ -2,7 +2,9 @@
 
 #include "FolderSearch.hpp"
 #include "LongPath.hpp"
+#include "ReadAheadPool.hpp"
 #include "SearchFolder.hpp"
+#include "SearchReadAhead.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -113,10 +115,18 @@ int SearchRegistry::findFolder(std::string_view path, bool bare,
         if (!name.empty() && path.size() > name.size() && path.ends_with(name) &&
             path[path.size() - name.size() - 1] == '/' &&
             enclosing.folder()->pathEquals(path.substr(0, path.size() - name.size() - 1))) {
-            if (int error = ensureFd(*enclosing.folder()))
-                return error;
             auto child = std::make_shared<SearchFolder>(*this, enclosing.folder(), name,
                                                         enclosing.lastFolderInfo());
+            // Served whole from the read-ahead, the folder needs no descriptor
+            // until something below it is not.
+            if (auto subfolder = enclosing.folder()->takeSubfolder(name))
+                if (auto prepared = ReadAheadPool::instance().claim(subfolder)) {
+                    child->servePrepared(std::move(prepared));
+                    *folder = std::move(child);
+                    return 0;
+                }
+            if (int error = ensureFd(*enclosing.folder()))
+                return error;
             if (int error = openFd(*child))
                 return error;
             *folder = std::move(child);
@@ -131,6 +141,8 @@ int SearchRegistry::findFolder(std::string_view path, bool bare,
     if (int error = queryEntry(root->fd(), ".", &self))
         return error;
     root->setSelf(self);
+    if (searchReadAhead() && ReadAheadPool::instance().threads() > 0)
+        root->setSession(std::make_shared<ReadAheadSession>());
     *folder = std::move(root);
     return 0;
 }
@@ -230,7 +242,9 @@ void SearchRegistry::touch(SearchFolder& folder) {
 
 bool SearchRegistry::closeOldest(const SearchFolder* keep) {
     for (SearchFolder* at = m_oldestOpen; at; at = at->m_newerOpen) {
-        if (at != keep && at != m_newestOpen && !at->pinned()) {
+        if (at != keep && at != m_newestOpen) {
+            if (FolderSearch* reader = at->reader())
+                reader->drain();
             closeFd(*at);
             return true;
         }

@@ -10,6 +10,7 @@ packages=(
     xvfb xdotool x11-utils xclip imagemagick
     fonts-urw-base35 fonts-liberation fontconfig
     strace util-linux
+    gdu
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "WalkFigures.hpp"
 
 #include "ScanCounters.hpp"
+#include "SearchReadAhead.hpp"
 #include "scanFolder.hpp"
 
 #include <cerrno>
@@ -24,6 +25,8 @@ namespace {
 constexpr const char* kChildFolder = "DISKUSAGE_WALK_CHILD";
 constexpr const char* kChildNobody = "DISKUSAGE_WALK_NOBODY";
 constexpr const char* kChildFileLimit = "DISKUSAGE_WALK_FILE_LIMIT";
+constexpr const char* kChildReadAhead = "DISKUSAGE_WALK_READ_AHEAD";
+constexpr const char* kChildEndMidWalk = "DISKUSAGE_WALK_END_MIDWAY";
 
 struct WalkJob {
     std::string folder;
@@ -67,8 +70,24 @@ int runAsChild() {
         if (setrlimit(RLIMIT_NOFILE, &files) != 0)
             _exit(3);
     }
+    if (const char* readAhead = std::getenv(kChildReadAhead))
+        setSearchReadAhead(std::strcmp(readAhead, "1") == 0);
     if (std::getenv(kChildNobody) && !becomeNobody())
         _exit(4);
+    if (std::getenv(kChildEndMidWalk)) {
+        // Never destroyed: the walk still uses it while the process ends.
+        static WalkJob* job = new WalkJob{folder, {}};
+        pthread_attr_t attributes;
+        pthread_attr_init(&attributes);
+        pthread_attr_setstacksize(&attributes, kScanStackBytes);
+        pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+        pthread_t thread;
+        if (pthread_create(&thread, &attributes, runWalk, job) != 0)
+            _exit(6);
+        while (searchReadAheadServed() == 0)
+            usleep(200);
+        std::exit(0);
+    }
     try {
         const WalkFigures figures = walkFigures(folder);
         std::printf("totalFileBytes=%llu totalUsedBytes=%llu fileCount=%llu folderCount=%llu\n",
@@ -91,6 +110,15 @@ std::ostream& operator<<(std::ostream& out, const WalkFigures& figures) {
     return out << "{totalFileBytes=" << figures.totalFileBytes
                << " totalUsedBytes=" << figures.totalUsedBytes << " fileCount=" << figures.fileCount
                << " folderCount=" << figures.folderCount << "}";
+}
+
+std::uint64_t walkedFolderBytes(const TempTree& tree, const std::string& folder,
+                                const std::string& parent) {
+    return 2 * tree.sizeOf(folder) + tree.sizeOf(parent);
+}
+
+std::uint64_t argumentBytes(const TempTree& tree) {
+    return tree.sizeOf("") + tree.sizeOf("..");
 }
 
 WalkFigures walkFigures(const std::string& folder) {
@@ -120,7 +148,15 @@ int inChildAsNobody(int (*check)(const void* context), const void* context) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-WalkFigures walkFiguresInChild(const std::string& folder, const ChildWalk& how) {
+namespace {
+
+struct ChildRun {
+    bool timedOut = false;
+    int status = 0;
+    std::string output;
+};
+
+ChildRun runChild(const std::string& folder, const ChildWalk& how, bool endMidWalk) {
     char self[4096];
     const ssize_t selfLength = readlink("/proc/self/exe", self, sizeof self - 1);
     if (selfLength <= 0)
@@ -143,6 +179,9 @@ WalkFigures walkFiguresInChild(const std::string& folder, const ChildWalk& how) 
     if (pid == 0) {
         dup2(output[1], STDOUT_FILENO);
         setenv(kChildFolder, folder.c_str(), 1);
+        setenv(kChildReadAhead, searchReadAhead() ? "1" : "0", 1);
+        if (endMidWalk)
+            setenv(kChildEndMidWalk, "1", 1);
         if (how.asNobody)
             setenv(kChildNobody, "1", 1);
         // The leak checker cannot run under a tracer.
@@ -155,10 +194,11 @@ WalkFigures walkFiguresInChild(const std::string& folder, const ChildWalk& how) 
     }
     close(output[1]);
 
-    std::string text;
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::seconds(how.timeoutSeconds);
-    bool timedOut = false;
+    ChildRun run;
+    std::string& text = run.output;
+    bool& timedOut = run.timedOut;
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
@@ -179,12 +219,32 @@ WalkFigures walkFiguresInChild(const std::string& folder, const ChildWalk& how) 
     close(output[0]);
     if (timedOut)
         kill(pid, SIGKILL);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
+    while (waitpid(pid, &run.status, 0) < 0 && errno == EINTR)
         ;
-    if (timedOut)
+    return run;
+}
+
+} // namespace
+
+int endMidWalkInChild(const std::string& folder, int timeoutSeconds) {
+    ChildWalk how;
+    how.timeoutSeconds = timeoutSeconds;
+    const bool readAhead = searchReadAhead();
+    setSearchReadAhead(true);
+    const ChildRun run = runChild(folder, how, true);
+    setSearchReadAhead(readAhead);
+    if (run.timedOut || !WIFEXITED(run.status))
+        return -1;
+    return WEXITSTATUS(run.status);
+}
+
+WalkFigures walkFiguresInChild(const std::string& folder, const ChildWalk& how) {
+    const ChildRun run = runChild(folder, how, false);
+    if (run.timedOut)
         throw std::runtime_error("the walk did not end within " +
                                  std::to_string(how.timeoutSeconds) + " s");
+    const int status = run.status;
+    const std::string& text = run.output;
     WalkFigures figures;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !parseFigures(text, &figures))
         throw std::runtime_error("the walking child failed (status " + std::to_string(status) +

@@ -7,8 +7,11 @@
 // deepest walk. walkFiguresInChild runs it in a fresh copy of the test program
 // (started from the top, before any test), optionally under a wrapper command
 // such as strace, as the user nobody, or with a low soft limit of open files;
-// a child that has not finished within the timeout is killed and the test
+// the child walks with the read-ahead on or off as this process has it; a
+// child that has not finished within the timeout is killed and the test
 // fails, so that a walk that blocks or loops cannot hang the suite.
+
+#include "TempTree.hpp"
 
 #include <cstdint>
 #include <ostream>
@@ -28,6 +31,14 @@ std::ostream& operator<<(std::ostream& out, const WalkFigures& figures);
 
 WalkFigures walkFigures(const std::string& folder);
 
+// What a folder of the tree other than the argument adds to both byte sums
+// when it is walked: its entry in its parent's listing, its own "." and its
+// "..", which is the parent.
+std::uint64_t walkedFolderBytes(const TempTree& tree, const std::string& folder,
+                                const std::string& parent);
+// What the argument, the tree's root, adds: its "." and "..".
+std::uint64_t argumentBytes(const TempTree& tree);
+
 struct ChildWalk {
     std::vector<std::string> wrapper; // Command and arguments to run the child under.
     bool asNobody = false;            // Walk without root's overrides, as nobody.
@@ -39,6 +50,13 @@ struct ChildWalk {
 // returns its result (the child's exit code), or -1 if the child did not end
 // normally.
 int inChildAsNobody(int (*check)(const void* context), const void* context);
+
+// Starts a walk of `folder` on a thread of a fresh copy of the test program,
+// with the read-ahead on, and ends that process with exit(0) from its main
+// thread as soon as the read-ahead has served a folder, the walk still under
+// way. Returns the child's exit code, or -1 if it did not exit normally or
+// took longer than the timeout.
+int endMidWalkInChild(const std::string& folder, int timeoutSeconds);
 
 // Throws std::runtime_error when the child fails, is killed or prints no figures.
 WalkFigures walkFiguresInChild(const std::string& folder, const ChildWalk& how);

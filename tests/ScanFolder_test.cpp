@@ -1,27 +1,16 @@
 #include "ScanCounters.hpp"
 #include "TempTree.hpp"
 #include "WalkFigures.hpp"
+#include "WalkModes.hpp"
 #include "scanFolder.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <thread>
 
 namespace {
-
-// What a folder other than the argument adds to both byte sums when it is
-// walked: its entry in its parent's listing, its own "." and its "..", the
-// parent's size.
-std::uint64_t walkedFolderBytes(const TempTree& tree, const std::string& folder,
-                                const std::string& parent) {
-    return 2 * tree.sizeOf(folder) + tree.sizeOf(parent);
-}
-
-// The argument itself adds only its "." and "..".
-std::uint64_t argumentBytes(const TempTree& tree) {
-    return tree.sizeOf("") + tree.sizeOf("..");
-}
 
 WalkFigures sameSums(std::uint64_t bytes, std::uint64_t files, std::uint64_t folders) {
     return {bytes, bytes, files, folders};
@@ -29,12 +18,14 @@ WalkFigures sameSums(std::uint64_t bytes, std::uint64_t files, std::uint64_t fol
 
 } // namespace
 
-TEST(scanFolder, EmptyFolderAddsOnlyItsDotEntries) {
+class ScanFolder : public WalkModes {};
+
+TEST_P(ScanFolder, EmptyFolderAddsOnlyItsDotEntries) {
     TempTree tree;
     EXPECT_EQ(walkFigures(tree.root()), sameSums(argumentBytes(tree), 0, 0));
 }
 
-TEST(scanFolder, FilesAndFoldersHiddenOrNotAreCountedAndEntered) {
+TEST_P(ScanFolder, FilesAndFoldersHiddenOrNotAreCountedAndEntered) {
     TempTree tree;
     tree.makeFile("plain", 100);
     tree.makeFile("empty");
@@ -58,10 +49,16 @@ TEST(scanFolder, FilesAndFoldersHiddenOrNotAreCountedAndEntered) {
         walkedFolderBytes(tree, "sub", "") + walkedFolderBytes(tree, "sub/deeper", "sub") +
         walkedFolderBytes(tree, ".hiddenFolder", "") + walkedFolderBytes(tree, "...", "") +
         walkedFolderBytes(tree, ".x", "") + walkedFolderBytes(tree, ".x/..y", ".x");
+    const std::uint64_t servedBefore = searchReadAheadServed();
     EXPECT_EQ(walkFigures(tree.root()), sameSums(argumentBytes(tree) + files + folders, 8, 6));
+    // The read-ahead, where it is on, served the folders below the argument.
+    if (GetParam() && std::thread::hardware_concurrency() > 1)
+        EXPECT_GT(searchReadAheadServed(), servedBefore);
+    else
+        EXPECT_EQ(searchReadAheadServed(), servedBefore);
 }
 
-TEST(scanFolder, SymbolicLinksAreFilesAndNeverFollowed) {
+TEST_P(ScanFolder, SymbolicLinksAreFilesAndNeverFollowed) {
     TempTree tree;
     tree.makeFile("target", 1000);
     tree.makeFolder("folder");
@@ -82,7 +79,7 @@ TEST(scanFolder, SymbolicLinksAreFilesAndNeverFollowed) {
     EXPECT_EQ(walkFigures(tree.root()), sameSums(bytes, 7, 1));
 }
 
-TEST(scanFolder, NamedPipeIsCountedWithoutBlocking) {
+TEST_P(ScanFolder, NamedPipeIsCountedWithoutBlocking) {
     TempTree tree;
     tree.makeFifo("pipe");
     tree.makeFile("after", 9);
@@ -91,7 +88,7 @@ TEST(scanFolder, NamedPipeIsCountedWithoutBlocking) {
     EXPECT_EQ(walkFiguresInChild(tree.root(), how), sameSums(argumentBytes(tree) + 9, 2, 0));
 }
 
-TEST(scanFolder, ExtendedAttributesAddHalfTheirListSize) {
+TEST_P(ScanFolder, ExtendedAttributesAddHalfTheirListSize) {
     TempTree tree;
     tree.makeFile("one", 10);
     if (!tree.setAttribute("one", "user.a", "xyz"))
@@ -117,7 +114,7 @@ TEST(scanFolder, ExtendedAttributesAddHalfTheirListSize) {
     EXPECT_EQ(figures.folderCount, 2u);
 }
 
-TEST(scanFolder, EntrySizesFollowTheListRule) {
+TEST(addEntrySizes, FollowsTheListRule) {
     struct Case {
         std::uint64_t cbFile;
         ULONG cbList;
@@ -145,7 +142,7 @@ TEST(scanFolder, EntrySizesFollowTheListRule) {
     }
 }
 
-TEST(scanFolder, SumsPassFourGibibytesWithoutWrapping) {
+TEST_P(ScanFolder, SumsPassFourGibibytesWithoutWrapping) {
     TempTree tree;
     const std::uint64_t gib = 1024ull * 1024 * 1024;
     tree.makeFile("big", 3 * gib);
@@ -157,7 +154,7 @@ TEST(scanFolder, SumsPassFourGibibytesWithoutWrapping) {
     EXPECT_EQ(walkFigures(tree.root()), sameSums(bytes, 3, 1));
 }
 
-TEST(scanFolder, TrailingSeparatorGivesTheSameFigures) {
+TEST_P(ScanFolder, TrailingSeparatorGivesTheSameFigures) {
     TempTree tree;
     tree.makeFile("a", 1);
     tree.makeFolder("sub");
@@ -169,7 +166,7 @@ TEST(scanFolder, TrailingSeparatorGivesTheSameFigures) {
     EXPECT_EQ(plain.folderCount, 1u);
 }
 
-TEST(scanFolder, CountersOnlyGrow) {
+TEST_P(ScanFolder, CountersOnlyGrow) {
     TempTree tree;
     tree.makeFile("a", 5);
     const WalkFigures before{totalFileBytes, totalUsedBytes, fileCount, folderCount};
@@ -178,3 +175,5 @@ TEST(scanFolder, CountersOnlyGrow) {
     EXPECT_EQ(once, twice);
     EXPECT_EQ(fileCount, before.fileCount + 2);
 }
+
+INSTANTIATE_WALK_MODES(ScanFolder);

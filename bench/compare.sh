@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Times the program's walk (walk_bench, with the search's read-ahead and
+# without it) against GNU du and gdu on a generated tree, warm cache, and prints
+# the medians and the ratios.
+#
+#   bench/compare.sh [--files N] [--folders N] [--chain N] [--runs N] [--cpus LIST]
+#
+# Defaults: 200,000 files in 10,000 folders, plus a chain of 1,000 nested
+# folders; 7 runs of each tool. --cpus runs every tool pinned to those CPUs
+# (taskset). The tree is made in a temporary folder and removed afterwards.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+files=200000 folders=10000 chain=1000 runs=7 cpus=""
+while (($#)); do
+    case "$1" in
+        --files) files=$2; shift 2 ;;
+        --folders) folders=$2; shift 2 ;;
+        --chain) chain=$2; shift 2 ;;
+        --runs) runs=$2; shift 2 ;;
+        --cpus) cpus=$2; shift 2 ;;
+        *) echo "unknown option: $1" >&2; exit 2 ;;
+    esac
+done
+
+./scripts/install-deps.sh
+cmake --preset default >/dev/null
+cmake --build --preset default --target walk_bench make_tree >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+./build/make_tree "$work/t" "$files" "$folders" "$chain"
+
+pin=()
+[ -n "$cpus" ] && pin=(taskset -c "$cpus")
+
+# Wall time of one command in seconds, its output dropped.
+seconds() {
+    local start=$EPOCHREALTIME
+    "${pin[@]}" "$@" >/dev/null 2>&1
+    local end=$EPOCHREALTIME
+    awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f\n", b - a }'
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print a / b }'; }
+
+median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.4f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+compare() {
+    local label=$1 folder=$2
+    # Warm the cache, and show what the walk found.
+    du -sb --apparent-size "$folder" >/dev/null
+    ./build/walk_bench "$folder" 2>"$work/rss" | sed "s/^/$label: /"
+    ./build/walk_bench --plain "$folder" 2>"$work/rss-plain" >/dev/null
+    local w=() p=() d=() g=()
+    for ((i = 0; i < runs; i++)); do
+        w+=("$(seconds ./build/walk_bench "$folder")")
+        p+=("$(seconds ./build/walk_bench --plain "$folder")")
+        d+=("$(seconds du -sb --apparent-size "$folder")")
+        g+=("$(seconds gdu -n -p "$folder")")
+    done
+    local mw mp md mg
+    mw=$(printf '%s\n' "${w[@]}" | median)
+    mp=$(printf '%s\n' "${p[@]}" | median)
+    md=$(printf '%s\n' "${d[@]}" | median)
+    mg=$(printf '%s\n' "${g[@]}" | median)
+    printf '%s: read-ahead %ss  plain %ss  du %ss  gdu %ss\n' "$label" "$mw" "$mp" "$md" "$mg"
+    printf '%s: read-ahead/du %.2f  plain/du %.2f  read-ahead/gdu %.2f  plain/gdu %.2f\n' "$label" \
+        "$(ratio "$mw" "$md")" "$(ratio "$mp" "$md")" "$(ratio "$mw" "$mg")" "$(ratio "$mp" "$mg")"
+    printf '%s: read-ahead %s; plain %s\n' "$label" "$(tr -d '\n' <"$work/rss")" \
+        "$(tr -d '\n' <"$work/rss-plain")"
+}
+
+echo "runs: $runs, cpus: ${cpus:-all} ($(nproc) available)"
+compare "tree" "$work/t"
+compare "chain" "$work/t/chain"

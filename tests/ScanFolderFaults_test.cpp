@@ -1,0 +1,173 @@
+#include "DosFileSystem.hpp"
+#include "TempTree.hpp"
+#include "WalkFigures.hpp"
+#include "WalkModes.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The sizes of a chain's folders, the start (level 0) first, taken relative to
+// each folder before, since the chain's path may be longer than the system's
+// path limit.
+std::vector<std::uint64_t> chainSizes(const std::string& start, int levels,
+                                      const std::string& name) {
+    std::vector<std::uint64_t> sizes;
+    int fd = open(start.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; fd >= 0; ++level) {
+        struct stat status;
+        if (fstat(fd, &status) != 0)
+            break;
+        sizes.push_back(static_cast<std::uint64_t>(status.st_size));
+        if (level == levels)
+            break;
+        const int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        close(fd);
+        fd = next;
+    }
+    if (fd >= 0)
+        close(fd);
+    if (sizes.size() != static_cast<std::size_t>(levels) + 1)
+        throw std::runtime_error("chain cut short below " + start);
+    return sizes;
+}
+
+} // namespace
+
+class ScanFolderFaults : public WalkModes {};
+
+TEST_P(ScanFolderFaults, UnlistableSubfolderIsCountedNotEnteredAndTheRestIsWalked) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can take the identity of nobody";
+    TempTree tree;
+    tree.makeFolder("before");
+    tree.makeFile("before/f", 10);
+    tree.makeFolder("locked", 0700);
+    tree.makeFile("locked/hidden", 20);
+    tree.makeFolder("locked/inner");
+    tree.makeFolder("searchOnly", 0711);
+    tree.makeFile("searchOnly/g", 30);
+    tree.makeFolder("zafter");
+    tree.makeFile("zafter/h", 40);
+    tree.makeFile("top", 50);
+
+    ChildWalk asNobody;
+    asNobody.asNobody = true;
+    const WalkFigures figures = walkFiguresInChild(tree.root(), asNobody);
+    // "locked" and "searchOnly" add only their entries in the root's listing.
+    const std::uint64_t bytes =
+        argumentBytes(tree) + 10 + 40 + 50 + walkedFolderBytes(tree, "before", "") +
+        walkedFolderBytes(tree, "zafter", "") + tree.sizeOf("locked") + tree.sizeOf("searchOnly");
+    EXPECT_EQ(figures, (WalkFigures{bytes, bytes, 3, 4}));
+
+    // Root, with its overrides, sees everything.
+    EXPECT_EQ(walkFigures(tree.root()).fileCount, 5u);
+}
+
+TEST_P(ScanFolderFaults, ListingThatFailsHalfwayKeepsWhatItAddedAndTheWalkGoesOn) {
+    if (access("/usr/bin/strace", X_OK) != 0)
+        GTEST_SKIP() << "strace is not installed";
+    TempTree tree;
+    // Enough long names that the root's listing takes many reads.
+    const int rootFiles = 3000;
+    for (int i = 0; i < rootFiles; ++i)
+        tree.makeFile(std::string(200, 'n') + std::to_string(i), 1);
+    tree.makeFolder("sub");
+    for (int i = 0; i < 5; ++i)
+        tree.makeFile("sub/f" + std::to_string(i), 100);
+
+    ChildWalk failing;
+    // The second read of the listing, the first pass's, fails.
+    failing.wrapper = {"strace",
+                       "-f",
+                       "-qq",
+                       "-o",
+                       "/dev/null",
+                       "-e",
+                       "trace=getdents64",
+                       "-e",
+                       "inject=getdents64:error=EIO:when=2"};
+    const WalkFigures figures = walkFiguresInChild(tree.root(), failing);
+
+    const std::uint64_t subFiles = 5;
+    ASSERT_GT(figures.fileCount, subFiles);
+    const std::uint64_t rootFilesAdded = figures.fileCount - subFiles;
+    EXPECT_LT(rootFilesAdded, static_cast<std::uint64_t>(rootFiles));
+    EXPECT_EQ(figures.folderCount, 1u);
+    const std::uint64_t bytes =
+        argumentBytes(tree) + rootFilesAdded * 1 + 5 * 100 + walkedFolderBytes(tree, "sub", "");
+    EXPECT_EQ(figures.totalFileBytes, bytes);
+    EXPECT_EQ(figures.totalUsedBytes, bytes);
+}
+
+TEST_P(ScanFolderFaults, TreeFarDeeperThanThePathLimitIsWalkedWithFewDescriptors) {
+    TempTree tree;
+    const int levels = 5000;
+    const std::string deepest = tree.makeChain("", levels, "d");
+    ASSERT_GT(tree.path(deepest).size(), 4096u * 2);
+    // A file at the bottom shows that the walk got there.
+    const int bottom = open(tree.path("").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(bottom, 0);
+    int fd = bottom;
+    for (int level = 0; level < levels; ++level) {
+        const int next = openat(fd, "d", O_RDONLY | O_DIRECTORY);
+        close(fd);
+        fd = next;
+        ASSERT_GE(fd, 0);
+    }
+    const int file = openat(fd, "bottom", O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(write(file, "1234567", 7), 7);
+    close(file);
+    close(fd);
+
+    ChildWalk fewFiles;
+    fewFiles.fileLimit = 64;
+    const WalkFigures figures = walkFiguresInChild(tree.root(), fewFiles);
+
+    const std::vector<std::uint64_t> sizes = chainSizes(tree.root(), levels, "d");
+    std::uint64_t bytes = argumentBytes(tree) + 7;
+    for (int level = 1; level <= levels; ++level)
+        bytes += 2 * sizes[level] + sizes[level - 1];
+    EXPECT_EQ(figures, (WalkFigures{bytes, bytes, 1, static_cast<std::uint64_t>(levels)}));
+}
+
+TEST_P(ScanFolderFaults, FolderPastTheLayersPathLimitIsCountedNotEntered) {
+    TempTree tree;
+    const std::string name(255, 'p');
+    // Each level adds "/" and the name: enough of them to pass the limit.
+    const std::size_t rootLength = tree.root().size();
+    const int levels = static_cast<int>((DOS_MAX_PATH - rootLength) / 256) + 2;
+    tree.makeChain("", levels, name);
+
+    const std::vector<std::uint64_t> sizes = chainSizes(tree.root(), levels, name);
+    std::uint64_t bytes = argumentBytes(tree);
+    int listed = 0;
+    int walked = 0;
+    // Each folder is listed by its parent, if that was walked; it is walked
+    // itself if its pattern fits.
+    for (int level = 1; level <= levels && walked == level - 1; ++level) {
+        bytes += sizes[level];
+        ++listed;
+        const std::size_t patternLength = rootLength + 256 * level + 4;
+        if (patternLength < DOS_MAX_PATH) {
+            bytes += sizes[level] + sizes[level - 1];
+            ++walked;
+        }
+    }
+    ASSERT_LT(walked, levels);
+    ASSERT_GT(walked, 0);
+    EXPECT_EQ(walkFigures(tree.root()),
+              (WalkFigures{bytes, bytes, 0, static_cast<std::uint64_t>(listed)}));
+}
+
+INSTANTIATE_WALK_MODES(ScanFolderFaults);
