@@ -5,7 +5,7 @@ cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 
 jobs=$(nproc)
-for preset in default asan; do
+for preset in default asan tsan; do
     echo "== $preset build" >&2
     cmake --preset "$preset"
     cmake --build --preset "$preset" -j "$jobs"

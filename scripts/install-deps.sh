@@ -7,7 +7,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl-dev
     libgtest-dev
-    xvfb xdotool x11-utils
+    xvfb xdotool x11-utils xclip imagemagick
     fonts-urw-base35 fonts-liberation fontconfig
     strace util-linux
     gdu

@@ -1,27 +1,28 @@
-// For now the program walks its one folder argument and prints the four figures.
+#include "DiskUsageWindow.hpp"
+#include "IApplication.hpp"
+#include "IMessageBox.hpp"
+#include "IString.hpp"
+#include "IWindow.hpp"
+#include "ResourceIds.hpp"
 
-#include "DosFileSystem.hpp"
-#include "ScanCounters.hpp"
-#include "scanFolder.hpp"
-
-#include <cstdio>
-
+// Exit codes: 1 after the usage message, 0 once the window's message loop has
+// ended. The program catches no exception: one that escapes ends the process
+// with its text on standard error and exit code 3.
 int main(int argc, char* argv[]) {
     if (argc != 2) {
-        std::fprintf(stderr, "Usage: %s <Folder>\n", argv[0]);
+        IMessageBox usage(IWindow::desktopWindow());
+        usage.setTitle("Usage error");
+        IString start("Usage: ");
+        IString program(argv[0]);
+        IString named = start + program;
+        IString tail(" <Folder>");
+        IString message = named + tail;
+        usage.show(message, IMessageBox::information, 0);
         return 1;
     }
-    FILESTATUS3 status{};
-    const APIRET rc = DosQueryPathInfo(argv[1], FIL_STANDARD, &status, sizeof status);
-    if (rc != NO_ERROR) {
-        std::fprintf(stderr, "Usage error: return code %u\n", static_cast<unsigned>(rc));
-        return 0;
-    }
-    if (!(status.attrFile & FILE_DIRECTORY)) {
-        std::fprintf(stderr, "Usage error: Invalid folder\n");
-        return 0;
-    }
-    scanFolder(argv[1]);
-    std::puts(scanCountersText().c_str());
+
+    DiskUsageWindow window(WND_MAIN, argv[1]);
+    window.show(true);
+    IApplication::current().run();
     return 0;
 }

@@ -1,0 +1,34 @@
+#pragma once
+
+// The platform window of a frame: a frameless, fixed-size top-level window that
+// draws its own thin border and holds its title bar, so that its outer size is
+// exactly what the program asks, whatever the window manager does.
+
+#include <QWidget>
+
+class IFrameWindow;
+class TitleBar;
+
+class FrameWidget : public QWidget {
+public:
+    // Height of the band at the top that holds the border and the title bar.
+    static constexpr int titleBand = 25;
+
+    FrameWidget(IFrameWindow* frame, bool withBorder, bool withTitleBar);
+
+    TitleBar* titleBar() const { return m_titleBar; }
+    // Lays the title bar across the top and keeps the controls at their
+    // distance from the bottom edge.
+    void arrange();
+
+protected:
+    virtual void paintEvent(QPaintEvent* event) override;
+    virtual void resizeEvent(QResizeEvent* event) override;
+    virtual void changeEvent(QEvent* event) override;
+    virtual void closeEvent(QCloseEvent* event) override;
+
+private:
+    IFrameWindow* m_frame;
+    bool m_withBorder;
+    TitleBar* m_titleBar = nullptr;
+};

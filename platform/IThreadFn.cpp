@@ -1,0 +1,3 @@
+#include "IThreadFn.hpp"
+
+IThreadFn::~IThreadFn() = default;

@@ -1,0 +1,48 @@
+#include "ScanThreadFn.hpp"
+
+#include "DiskUsageWindow.hpp"
+#include "DosFileSystem.hpp"
+#include "IApplication.hpp"
+#include "IMessageBox.hpp"
+#include "ScanCounters.hpp"
+#include "scanFolder.hpp"
+
+ScanThreadFn::ScanThreadFn(DiskUsageWindow* window, const char* folder)
+    : window(window), folder(folder) {}
+
+ScanThreadFn::~ScanThreadFn() = default;
+
+void ScanThreadFn::run() {
+    FILESTATUS3 status{};
+    unsigned long rc = DosQueryPathInfo(folder, FIL_STANDARD, &status, sizeof status);
+    if (rc != 0) {
+        refuse(IString("Usage error: return code ") + IString(rc),
+               IString("Please check that ") + folder + " exists and may be accessed.");
+    }
+    if ((status.attrFile & FILE_DIRECTORY) == 0) {
+        refuse("Usage error: Invalid folder", "Please use a folder as the argument.");
+    }
+
+    scanFolder(IString(folder));
+
+    window->folderField.setText(folder);
+    window->spaceUsedField.setText(IString(totalFileBytes));
+    window->totalSpaceField.setText(IString(totalUsedBytes));
+    window->statusField.setText(IString("Found ") + IString(fileCount) + " files and " +
+                                IString(folderCount) + " subfolders.");
+
+    // The suffix goes after whatever the title bar shows now.
+    IString current = window->title.text();
+    window->title.setTitleText(current + " - " + IString(totalUsedBytes >> 10) + " Kb", IString(),
+                               0);
+}
+
+void ScanThreadFn::refuse(const IString& title, const IString& message) {
+    {
+        IMessageBox box(window);
+        box.setTitle(title);
+        box.show(message, IMessageBox::error, 0);
+    }
+    window->close();
+    IApplication::current().exit();
+}

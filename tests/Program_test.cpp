@@ -1,0 +1,125 @@
+// The real executable under a private X server, driven with xdotool.
+
+#include "ChildProcess.hpp"
+#include "TestPaths.hpp"
+#include "XvfbSession.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+using testsupport::ChildProcess;
+using testsupport::XvfbSession;
+
+namespace {
+
+// The main window, before and after its walk.
+const std::string mainWindow = "Disk usage( - [0-9]+ Kb)?";
+
+// A folder of the test's own, removed afterwards.
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "program-test-XXXXXX").string();
+        m_path = mkdtemp(pattern.data());
+    }
+    ~TempFolder() { std::filesystem::remove_all(m_path); }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+std::vector<std::string> commandLine(const std::vector<std::string>& arguments) {
+    std::vector<std::string> result{testpaths::diskusageExe()};
+    result.insert(result.end(), arguments.begin(), arguments.end());
+    return result;
+}
+
+TEST(Program, AWrongArgumentCountShowsTheUsageBoxAndEndsWithCode1) {
+    const std::vector<std::vector<std::string>> wrongCounts = {{}, {"one", "two"}};
+    for (const auto& arguments : wrongCounts) {
+        SCOPED_TRACE(arguments.size());
+        XvfbSession x;
+        ChildProcess program(commandLine(arguments), x.environment());
+        std::optional<std::string> box = x.waitForWindow("Usage error");
+        ASSERT_TRUE(box);
+        EXPECT_TRUE(x.visibleWindows(mainWindow).empty());
+
+        // The message, as a triple click in it selects it whole.
+        testsupport::WindowGeometry where = x.geometry(*box);
+        x.click(where.x + where.width / 2, where.y + 17, 3);
+        EXPECT_EQ(x.primarySelection(),
+                  std::string("Usage: ") + testpaths::diskusageExe() + " <Folder>");
+
+        EXPECT_FALSE(program.waitForExit(300ms)); // waits for the user
+        x.pressKey(*box, "Return");
+        EXPECT_EQ(program.waitForExit(20s), 1) << program.standardError();
+    }
+}
+
+TEST(Program, OneFolderShowsTheWindowCentredAtItsSize) {
+    struct Case {
+        int width, height, x, y;
+    };
+    for (Case c : {Case{1024, 768, 297, 289}, Case{1025, 769, 297, 290}}) {
+        SCOPED_TRACE(c.width);
+        XvfbSession x(c.width, c.height);
+        TempFolder folder;
+        ChildProcess program(commandLine({folder.path()}), x.environment());
+        std::optional<std::string> window = x.waitForWindow(mainWindow);
+        ASSERT_TRUE(window);
+        testsupport::WindowGeometry geometry = x.geometry(*window);
+        EXPECT_EQ(geometry.width, 430);
+        EXPECT_EQ(geometry.height, 190);
+        EXPECT_EQ(geometry.x, c.x);
+        EXPECT_EQ(geometry.y, c.y);
+        x.pressKey(*window, "Escape");
+        EXPECT_EQ(program.waitForExit(20s), 0) << program.standardError();
+    }
+}
+
+TEST(Program, AClickOnTheCloseButtonEndsWithCode0) {
+    XvfbSession x;
+    TempFolder folder;
+    ChildProcess program(commandLine({folder.path()}), x.environment());
+    std::optional<std::string> window = x.waitForWindow(mainWindow);
+    ASSERT_TRUE(window);
+    testsupport::WindowGeometry geometry = x.geometry(*window);
+    // The button spans (403, 5) to (425, 27) from the frame's lower-left corner.
+    x.click(geometry.x + 414, geometry.y + 190 - 16);
+    EXPECT_EQ(program.waitForExit(20s), 0) << program.standardError();
+}
+
+TEST(Program, DraggingTheTitleBarMovesTheWindow) {
+    XvfbSession x;
+    TempFolder folder;
+    ChildProcess program(commandLine({folder.path()}), x.environment());
+    std::optional<std::string> window = x.waitForWindow(mainWindow);
+    ASSERT_TRUE(window);
+    testsupport::WindowGeometry before = x.geometry(*window);
+    x.drag(before.x + 100, before.y + 12, before.x + 200, before.y + 62);
+    testsupport::WindowGeometry after = x.geometry(*window);
+    EXPECT_EQ(after.x, before.x + 100);
+    EXPECT_EQ(after.y, before.y + 50);
+    EXPECT_EQ(after.width, 430);
+    x.pressKey(*window, "Escape");
+    EXPECT_EQ(program.waitForExit(20s), 0) << program.standardError();
+}
+
+TEST(Program, NoWindowSystemEndsWithItsTextAndCode3) {
+    TempFolder folder;
+    ChildProcess program(commandLine({folder.path()}),
+                         {"DISPLAY=:" + std::to_string(9999), "QT_QPA_PLATFORM=xcb"});
+    EXPECT_EQ(program.waitForExit(20s), 3);
+    EXPECT_NE(program.standardError().find("the window system cannot be reached"),
+              std::string::npos)
+        << program.standardError();
+}
+
+} // namespace

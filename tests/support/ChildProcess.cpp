@@ -1,0 +1,157 @@
+#include "ChildProcess.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace testsupport {
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> mergedEnvironment(const std::vector<std::string>& changes) {
+    std::vector<std::string> result;
+    for (char** entry = environ; *entry; ++entry) {
+        std::string text(*entry);
+        std::string name = text.substr(0, text.find('='));
+        bool replaced = false;
+        for (const std::string& change : changes)
+            if (change.substr(0, change.find('=')) == name)
+                replaced = true;
+        if (!replaced)
+            result.push_back(text);
+    }
+    result.insert(result.end(), changes.begin(), changes.end());
+    return result;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+    std::vector<char*> result;
+    for (std::string& text : texts)
+        result.push_back(text.data());
+    result.push_back(nullptr);
+    return result;
+}
+
+int codeOf(int status) {
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    return -1;
+}
+
+} // namespace
+
+ChildProcess::ChildProcess(std::vector<std::string> arguments,
+                           std::vector<std::string> environment) {
+    start(arguments, environment, -1);
+}
+
+ChildProcess::ChildProcess(std::vector<std::string> arguments, std::vector<std::string> environment,
+                           int descriptorForChild) {
+    start(arguments, environment, descriptorForChild);
+}
+
+void ChildProcess::start(const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& environment, int descriptorForChild) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "child-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    m_folder = pattern;
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    std::string out = m_folder + "/stdout";
+    std::string err = m_folder + "/stderr";
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (descriptorForChild >= 0)
+        posix_spawn_file_actions_adddup2(&actions, descriptorForChild, 3);
+
+    std::vector<std::string> argumentTexts = arguments;
+    std::vector<std::string> environmentTexts = mergedEnvironment(environment);
+    std::vector<char*> argv = pointers(argumentTexts);
+    std::vector<char*> envp = pointers(environmentTexts);
+    // Argument 0 is passed as given; the program is found from it.
+    int error = posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
+        throw std::runtime_error("cannot start " + arguments.at(0) + ": " + std::strerror(error));
+}
+
+ChildProcess::~ChildProcess() {
+    kill();
+    std::error_code ignored;
+    std::filesystem::remove_all(m_folder, ignored);
+}
+
+bool ChildProcess::isRunning() {
+    if (m_exitCode)
+        return false;
+    int status = 0;
+    pid_t done = waitpid(m_pid, &status, WNOHANG);
+    if (done == m_pid) {
+        m_exitCode = codeOf(status);
+        return false;
+    }
+    return done == 0;
+}
+
+std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (isRunning()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return m_exitCode;
+}
+
+void ChildProcess::kill() {
+    if (m_pid <= 0 || !isRunning())
+        return;
+    ::kill(m_pid, SIGKILL);
+    int status = 0;
+    if (waitpid(m_pid, &status, 0) == m_pid)
+        m_exitCode = codeOf(status);
+}
+
+std::string ChildProcess::standardOutput() const {
+    return readFile(m_folder + "/stdout");
+}
+
+std::string ChildProcess::standardError() const {
+    return readFile(m_folder + "/stderr");
+}
+
+ToolResult runTool(std::vector<std::string> arguments, std::vector<std::string> environment,
+                   std::chrono::milliseconds timeout) {
+    ChildProcess tool(std::move(arguments), std::move(environment));
+    std::optional<int> code = tool.waitForExit(timeout);
+    if (!code)
+        tool.kill();
+    return ToolResult{code.value_or(-1), tool.standardOutput()};
+}
+
+} // namespace testsupport

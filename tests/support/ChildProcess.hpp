@@ -1,0 +1,62 @@
+#pragma once
+
+// A program started by a test, with its standard output and standard error
+// caught in files of a private temporary folder.
+//
+// - The arguments are given whole, argument 0 included; the program is looked
+//   up on PATH when it holds no slash.
+// - The environment is the test's own, with the given NAME=VALUE entries
+//   added or replacing those of the same name.
+// - A process still running when the object goes is killed and reaped.
+// - exitCode() is the code the process ended with, or 128 plus the signal
+//   that ended it.
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace testsupport {
+
+class ChildProcess {
+public:
+    ChildProcess(std::vector<std::string> arguments, std::vector<std::string> environment = {});
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ~ChildProcess();
+
+    pid_t pid() const { return m_pid; }
+    bool isRunning();
+    // The exit code once the process has ended, or nothing after the timeout.
+    std::optional<int> waitForExit(std::chrono::milliseconds timeout);
+    void kill();
+
+    std::string standardOutput() const;
+    std::string standardError() const;
+
+private:
+    friend class XvfbSession;
+    // Hands the write end of a pipe to the child as file descriptor 3.
+    ChildProcess(std::vector<std::string> arguments, std::vector<std::string> environment,
+                 int descriptorForChild);
+    void start(const std::vector<std::string>& arguments,
+               const std::vector<std::string>& environment, int descriptorForChild);
+
+    pid_t m_pid = -1;
+    std::optional<int> m_exitCode;
+    std::string m_folder;
+};
+
+// Runs a short command to its end and gives its exit code and standard output:
+// for tools such as xdotool. A command still running after the timeout is
+// killed and gives exit code -1.
+struct ToolResult {
+    int exitCode;
+    std::string output;
+};
+ToolResult runTool(std::vector<std::string> arguments, std::vector<std::string> environment = {},
+                   std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+} // namespace testsupport

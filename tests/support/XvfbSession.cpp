@@ -1,0 +1,148 @@
+#include "XvfbSession.hpp"
+
+#include <cerrno>
+#include <poll.h>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+namespace {
+
+// Reads the display number that Xvfb writes once it accepts clients.
+std::string readDisplayNumber(int descriptor, std::chrono::milliseconds timeout) {
+    std::string text;
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (text.find('\n') == std::string::npos) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            throw std::runtime_error("Xvfb did not report its display in time");
+        pollfd waiting{descriptor, POLLIN, 0};
+        int ready = poll(&waiting, 1, int(left.count()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            continue;
+        char buffer[32];
+        ssize_t got = read(descriptor, buffer, sizeof buffer);
+        if (got <= 0)
+            throw std::runtime_error("Xvfb ended before reporting its display");
+        text.append(buffer, std::size_t(got));
+    }
+    return text.substr(0, text.find('\n'));
+}
+
+int valueAfter(const std::string& shellText, const std::string& name) {
+    std::istringstream lines(shellText);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(name + "=", 0) == 0)
+            return std::stoi(line.substr(name.size() + 1));
+    throw std::runtime_error("xdotool gave no " + name + " in: " + shellText);
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty())
+            result.push_back(line);
+    return result;
+}
+
+} // namespace
+
+XvfbSession::XvfbSession(int width, int height) {
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe2 failed");
+    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    try {
+        m_server.reset(new ChildProcess(
+            {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, {},
+            pipeEnds[1]));
+        close(pipeEnds[1]);
+        m_display = ":" + readDisplayNumber(pipeEnds[0], std::chrono::seconds(30));
+    } catch (...) {
+        close(pipeEnds[0]);
+        throw;
+    }
+    close(pipeEnds[0]);
+}
+
+XvfbSession::~XvfbSession() = default;
+
+std::vector<std::string> XvfbSession::environment() const {
+    return {"DISPLAY=" + m_display, "QT_QPA_PLATFORM=xcb"};
+}
+
+ToolResult XvfbSession::run(std::vector<std::string> arguments) {
+    return runTool(std::move(arguments), environment());
+}
+
+std::optional<std::string> XvfbSession::waitForWindow(const std::string& namePattern,
+                                                      std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        std::vector<std::string> found = visibleWindows(namePattern);
+        if (!found.empty())
+            return found.front();
+        if (std::chrono::steady_clock::now() >= deadline)
+            return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+std::string XvfbSession::exactName(const std::string& text) {
+    std::string pattern;
+    for (char c : text) {
+        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
+            pattern += '\\';
+        pattern += c;
+    }
+    return pattern;
+}
+
+std::vector<std::string> XvfbSession::visibleWindows(const std::string& namePattern) {
+    return linesOf(
+        run({"xdotool", "search", "--onlyvisible", "--name", "^(" + namePattern + ")$"}).output);
+}
+
+WindowGeometry XvfbSession::geometry(const std::string& window) {
+    std::string shell = run({"xdotool", "getwindowgeometry", "--shell", window}).output;
+    return WindowGeometry{valueAfter(shell, "X"), valueAfter(shell, "Y"),
+                          valueAfter(shell, "WIDTH"), valueAfter(shell, "HEIGHT")};
+}
+
+void XvfbSession::pressKey(const std::string& window, const std::string& key) {
+    run({"xdotool", "windowfocus", "--sync", window});
+    run({"xdotool", "key", key});
+}
+
+void XvfbSession::click(int x, int y, int count) {
+    run({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click",
+         "--repeat", std::to_string(count), "--delay", "80", "1"});
+}
+
+void XvfbSession::drag(int fromX, int fromY, int toX, int toY) {
+    run({"xdotool", "mousemove", "--sync", std::to_string(fromX), std::to_string(fromY),
+         "mousedown", "1"});
+    for (int step = 1; step <= 4; ++step)
+        run({"xdotool", "mousemove", "--sync", std::to_string(fromX + (toX - fromX) * step / 4),
+             std::to_string(fromY + (toY - fromY) * step / 4)});
+    run({"xdotool", "mouseup", "1"});
+}
+
+std::string XvfbSession::primarySelection() {
+    return run({"xclip", "-o", "-selection", "primary"}).output;
+}
+
+void XvfbSession::screenshot(const std::string& path) {
+    run({"import", "-window", "root", path});
+}
+
+} // namespace testsupport
