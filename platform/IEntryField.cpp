@@ -1,5 +1,6 @@
 #include "IEntryField.hpp"
 
+#include "EntryWidget.hpp"
 #include "IInvalidParameter.hpp"
 #include "WindowPlatform.hpp"
 #include "WindowStyles.hpp"
@@ -23,8 +24,8 @@ IEntryField::Style IEntryField::defaultStyle() {
 IEntryField::IEntryField(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rect,
                          const Style& style)
     : ITextControl(id) {
-    auto* field = new QLineEdit(windowplatform::parentWidget(parent));
-    field->setFrame(style.asUnsignedLong() & ES_MARGIN);
+    auto* field = new EntryWidget(windowplatform::parentWidget(parent));
+    field->setMargin(style.asUnsignedLong() & ES_MARGIN);
     windowplatform::installControl(*this, field, owner, rect, style.asUnsignedLong());
 }
 
@@ -50,9 +51,7 @@ IEntryField& IEntryField::disableMargin() {
         // The selection is kept across the change of style.
         int start = field->selectionStart();
         int length = field->selectionLength();
-        field->setFrame(false);
-        field->setTextMargins(0, 0, 0, 0);
-        field->setContentsMargins(0, 0, 0, 0);
+        static_cast<EntryWidget*>(field)->setMargin(false);
         if (start >= 0)
             field->setSelection(start, length);
         field->update();

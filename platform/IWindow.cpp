@@ -8,11 +8,11 @@
 #include "IHandler.hpp"
 #include "IInvalidParameter.hpp"
 #include "IInvalidRequest.hpp"
+#include "StandInFont.hpp"
 #include "WindowGuard.hpp"
 #include "WindowPlatform.hpp"
 #include "WindowStyles.hpp"
 
-#include <QFont>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
@@ -23,13 +23,6 @@ namespace {
 
 // The property under which a child keeps its distance from the parent's bottom.
 const char* const bottomProperty = "diskusage.bottom";
-
-QString familyFor(const IString& face) {
-    // The original's bitmap face stands for the Helvetica family.
-    if (face == "Helv")
-        return QStringLiteral("Helvetica");
-    return windowplatform::toQString(face);
-}
 
 class DesktopWindow : public IWindow {
 public:
@@ -160,13 +153,8 @@ bool IWindow::hasFocus() const {
 
 IWindow& IWindow::setFont(const IFont& font) {
     if (QWidget* widget = m_platform->widget) {
-        QFont qtFont(familyFor(font.name()), int(font.pointSize()));
-        qtFont.setStyleHint(QFont::Helvetica);
-        qtFont.setFixedPitch(font.isFixedOnly());
-        if (font.isVectorOnly())
-            qtFont.setStyleStrategy(QFont::ForceOutline);
         // Children take it: none of them sets a font of its own.
-        widget->setFont(qtFont);
+        widget->setFont(standInFont(font));
     }
     return *this;
 }

@@ -34,7 +34,7 @@ namespace {
 class DiskUsageWindowTest : public ::testing::Test {
 protected:
     TempTree folder;
-    DiskUsageWindow window{WND_MAIN, folder.root().c_str()};
+    DiskUsageWindow window{WND_MAIN, testsupport::lastingText(folder.root())};
     QWidget* frame = widgetOf(window);
 };
 
@@ -139,6 +139,36 @@ TEST_F(DiskUsageWindowTest, EntryFieldsAreReadOnlyBorderlessLimitedAndPaleGrey) 
     }
 }
 
+// The rows of an image that hold a dark pixel of text.
+int inkRows(const QImage& image) {
+    int rows = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                ++rows;
+                break;
+            }
+    return rows;
+}
+
+TEST_F(DiskUsageWindowTest, FieldsShowTheirTextWholeTallLettersAndDescendersIncluded) {
+    const QString text = QStringLiteral("Xgjpqy|/ 4294967295");
+    QLabel reference;
+    reference.setFont(frame->font());
+    reference.setText(text);
+    reference.resize(400, 60);
+    int whole = inkRows(reference.grab().toImage());
+    ASSERT_GT(whole, 8);
+    for (const IEntryField* field : {&window.folderField, &window.spaceUsedField,
+                                     &window.totalSpaceField, &window.statusField}) {
+        SCOPED_TRACE(field->id());
+        auto* edit = qobject_cast<QLineEdit*>(widgetOf(*field));
+        edit->setText(text);
+        edit->setCursorPosition(0);
+        EXPECT_EQ(inkRows(edit->grab().toImage()), whole);
+    }
+}
+
 TEST_F(DiskUsageWindowTest, TypingChangesNoField) {
     frame->show();
     auto* edit = qobject_cast<QLineEdit*>(widgetOf(window.folderField));
@@ -194,25 +224,23 @@ TEST_F(DiskUsageWindowTest, TheCloseButtonHoldsTheFocusWhenShown) {
     EXPECT_TRUE(window.closeButton.hasFocus());
 }
 
+// One window per process, as in the program: its worker writes the
+// process-wide scan counters. (CTest runs every test in a process of its own.)
 TEST_F(DiskUsageWindowTest, CommandTwoHundredClosesWhateverItsHighBitsOthersPassWithNoEffect) {
-    struct Case {
-        std::uint32_t parameter1;
-        bool handled;
-    };
-    const Case cases[] = {
-        {200, true}, {0x00010000 | 200, true}, {0xFFFF0000 | 200, true}, {201, false},
-        {0, false},  {200u << 16, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.parameter1);
-        DiskUsageWindow another(WND_MAIN, folder.root().c_str());
-        IEvent event(&another, WM_COMMAND, c.parameter1, CMDSRC_PUSHBUTTON);
-        EXPECT_EQ(another.commandHandler.dispatchHandlerEvent(event), c.handled);
-        // Nothing is closed inside the handler: the request is posted.
-        EXPECT_TRUE(another.isValid());
-        QCoreApplication::sendPostedEvents();
-        EXPECT_EQ(another.isValid(), !c.handled);
+    for (std::uint32_t other : {201u, 0u, 200u << 16, 0xFFFF0000u | 199}) {
+        IEvent event(&window, WM_COMMAND, other, CMDSRC_PUSHBUTTON);
+        EXPECT_FALSE(window.commandHandler.dispatchHandlerEvent(event)) << other;
     }
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(window.isValid());
+    for (std::uint32_t close : {200u, 0x00010000u | 200, 0xFFFF0000u | 200}) {
+        IEvent event(&window, WM_COMMAND, close, CMDSRC_PUSHBUTTON);
+        EXPECT_TRUE(window.commandHandler.dispatchHandlerEvent(event)) << close;
+    }
+    // Nothing is closed inside the handler: the requests are posted.
+    EXPECT_TRUE(window.isValid());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(window.isValid());
 }
 
 TEST_F(DiskUsageWindowTest, OtherCommandsThroughTheFrameHaveNoEffect) {
@@ -222,32 +250,37 @@ TEST_F(DiskUsageWindowTest, OtherCommandsThroughTheFrameHaveNoEffect) {
     EXPECT_TRUE(window.isValid());
 }
 
-TEST(DiskUsageWindowClose, EscTheButtonOrBothCloseTheWindowOnceAndEndTheLoop) {
-    enum Way { esc = 1, button = 2, both = 3 };
-    for (Way way : {esc, button, both}) {
-        SCOPED_TRACE(way);
-        TempTree folder;
-        DiskUsageWindow window(WND_MAIN, folder.root().c_str());
-        QWidget* frame = widgetOf(window);
-        window.show();
-        QApplication::setActiveWindow(frame);
-        int destroyed = 0;
-        QObject::connect(frame, &QObject::destroyed, [&] { ++destroyed; });
-        // The button's click is delivered at once; the key goes through the
-        // window system, which may serve the queue as well.
-        if (way & button)
-            qobject_cast<QAbstractButton*>(widgetOf(window.closeButton))->click();
-        if (way & esc)
-            QTest::keyClick(frame->windowHandle(), Qt::Key_Escape);
-        EXPECT_TRUE(runMessageLoop());
-        EXPECT_EQ(destroyed, 1);
-        EXPECT_FALSE(window.isValid());
-        EXPECT_FALSE(widgetOf(window.statusField));
-        // The closed window still answers, with no effect.
-        window.statusField.setText("late");
-        EXPECT_EQ(window.statusField.text(), "");
+enum CloseWay { byEsc = 1, byButton = 2, byBoth = 3 };
+
+class DiskUsageWindowClose : public DiskUsageWindowTest,
+                             public ::testing::WithParamInterface<CloseWay> {};
+
+TEST_P(DiskUsageWindowClose, ClosesTheWindowOnceAndEndsTheLoop) {
+    CloseWay way = GetParam();
+    window.show();
+    QApplication::setActiveWindow(frame);
+    int destroyed = 0;
+    QObject::connect(frame, &QObject::destroyed, [&] { ++destroyed; });
+    // The button's click is delivered at once; the key goes through the
+    // window system, which may serve the queue as well.
+    if (way & byButton)
+        qobject_cast<QAbstractButton*>(widgetOf(window.closeButton))->click();
+    if (way & byEsc) {
+        // Esc works wherever the focus is, in a field too.
+        widgetOf(window.folderField)->setFocus();
+        QTest::keyClick(frame->windowHandle(), Qt::Key_Escape);
     }
+    EXPECT_TRUE(runMessageLoop());
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_FALSE(window.isValid());
+    EXPECT_FALSE(widgetOf(window.statusField));
+    // The closed window still answers, with no effect.
+    window.statusField.setText("late");
+    EXPECT_EQ(window.statusField.text(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(EscTheButtonOrBoth, DiskUsageWindowClose,
+                         ::testing::Values(byEsc, byButton, byBoth));
 
 TEST_F(DiskUsageWindowTest, ACloseRequestedBeforeTheLoopIsServedWhenItRuns) {
     window.close();

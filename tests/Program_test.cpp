@@ -96,6 +96,22 @@ TEST(Program, AClickOnTheCloseButtonEndsWithCode0) {
     EXPECT_EQ(program.waitForExit(20s), 0) << program.standardError();
 }
 
+TEST(Program, DraggingTheTitleBarMovesTheWindow) {
+    XvfbSession x;
+    TempFolder folder;
+    ChildProcess program(commandLine({folder.path()}), x.environment());
+    std::optional<std::string> window = x.waitForWindow(mainWindow);
+    ASSERT_TRUE(window);
+    testsupport::WindowGeometry before = x.geometry(*window);
+    x.drag(before.x + 100, before.y + 12, before.x + 200, before.y + 62);
+    testsupport::WindowGeometry after = x.geometry(*window);
+    EXPECT_EQ(after.x, before.x + 100);
+    EXPECT_EQ(after.y, before.y + 50);
+    EXPECT_EQ(after.width, 430);
+    x.pressKey(*window, "Escape");
+    EXPECT_EQ(program.waitForExit(20s), 0) << program.standardError();
+}
+
 TEST(Program, NoWindowSystemEndsWithItsTextAndCode3) {
     TempFolder folder;
     ChildProcess program(commandLine({folder.path()}),

@@ -9,6 +9,8 @@
 #include <QTimer>
 
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace testsupport {
 
@@ -51,6 +53,14 @@ void whenModalBoxShows(std::function<void(QMessageBox&)> action) {
         action(*box);
     });
     timer->start(10);
+}
+
+const char* lastingText(const std::string& text) {
+    static std::mutex mutex;
+    static auto* texts = new std::vector<std::unique_ptr<std::string>>;
+    std::lock_guard lock(mutex);
+    texts->push_back(std::make_unique<std::string>(text));
+    return texts->back()->c_str();
 }
 
 } // namespace testsupport

@@ -8,6 +8,7 @@
 // - processEventsUntil() serves the GUI thread's queue until the condition
 //   holds or the time is up, and tells which.
 // - runMessageLoop() runs the program's message loop with a watchdog.
+// - lastingText() keeps a folder text alive for a window's worker.
 // - whenModalBoxShows() arranges for the action to run on the modal message
 //   box once it is shown, from within its own loop.
 
@@ -17,6 +18,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 
 class QMessageBox;
 
@@ -32,5 +34,10 @@ bool processEventsUntil(const std::function<bool()>& condition,
 bool runMessageLoop(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 void whenModalBoxShows(std::function<void(QMessageBox&)> action);
+
+// A copy of the text that lasts until the process ends, as the program's own
+// arguments do: the worker that a DiskUsageWindow starts reads its folder text
+// for as long as it runs, which may be past the window and the test.
+const char* lastingText(const std::string& text);
 
 } // namespace testsupport

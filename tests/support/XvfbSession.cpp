@@ -128,6 +128,15 @@ void XvfbSession::click(int x, int y, int count) {
          "--repeat", std::to_string(count), "--delay", "80", "1"});
 }
 
+void XvfbSession::drag(int fromX, int fromY, int toX, int toY) {
+    run({"xdotool", "mousemove", "--sync", std::to_string(fromX), std::to_string(fromY),
+         "mousedown", "1"});
+    for (int step = 1; step <= 4; ++step)
+        run({"xdotool", "mousemove", "--sync", std::to_string(fromX + (toX - fromX) * step / 4),
+             std::to_string(fromY + (toY - fromY) * step / 4)});
+    run({"xdotool", "mouseup", "1"});
+}
+
 std::string XvfbSession::primarySelection() {
     return run({"xclip", "-o", "-selection", "primary"}).output;
 }

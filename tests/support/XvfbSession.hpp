@@ -56,6 +56,9 @@ public:
     // "Escape", "Return").
     void pressKey(const std::string& window, const std::string& key);
     void click(int x, int y, int count = 1);
+    // Presses the left button at the first point, moves to the second in a few
+    // steps and lets go.
+    void drag(int fromX, int fromY, int toX, int toY);
     // The text of the X primary selection, as a triple click in a label leaves it.
     std::string primarySelection();
     // Saves a picture of the whole screen (ImageMagick's import), for a person
