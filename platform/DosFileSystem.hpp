@@ -20,7 +20,9 @@
 //   byte and the value, each record rounded up to a multiple of 4. An entry
 //   without attributes has cbList 4. Dates are not kept.
 // - A search never opens a file, only folders, and holds a bounded number of
-//   file descriptors however deep the searches nest.
+//   file descriptors however deep the searches nest. Beneath the calls a few
+//   threads may read ahead the folders a walk enters next (SearchReadAhead.hpp);
+//   what the calls deliver is the same either way.
 // - Paths and patterns may be longer than the system's own path limit, up to
 //   DOS_MAX_PATH bytes; the path query follows symbolic links, as opening a
 //   folder by its path does.

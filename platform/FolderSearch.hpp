@@ -3,10 +3,13 @@
 // One open search: a pass over one folder's entries that match a mask, one
 // entry per call.
 //
-// A pass reads the folder's listing from its descriptor, or, for a folder pass
+// A pass reads the folder's listing from its descriptor; or, for a folder pass
 // that follows a pass which recorded the folder's folder entries, replays that
-// record without reading the folder again. A pass that skips folders records
-// them as it goes, with what it learnt of each, within the registry's budget.
+// record without reading the folder again; or takes the whole listing that the
+// read-ahead prepared. A pass that skips folders records them as it goes, with
+// what it learnt of each, within the registry's budget. A pass reading from a
+// descriptor that must close reads the rest of its listing into memory first
+// (drain), so the descriptors stay few however deep searches nest.
 
 #include "DosFileSystem.hpp"
 #include "EntryInfo.hpp"

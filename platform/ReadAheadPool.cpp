@@ -188,18 +188,23 @@ std::shared_ptr<SharedFolderFd> ReadAheadPool::shareFd(int fd, bool duplicate) {
 
 std::vector<std::shared_ptr<PreparedFolder>>
 ReadAheadPool::expand(const std::shared_ptr<ReadAheadSession>& session, const std::string& path,
-                      int folderFd, const std::vector<Subfolder>& subfolders) {
+                      int folderFd, bool giveFd, const std::vector<Subfolder>& subfolders) {
     std::vector<std::shared_ptr<PreparedFolder>> folders;
-    if (threads() == 0 || subfolders.empty() || session->cancelled())
+    auto giveBack = [&] {
+        if (giveFd && folderFd >= 0)
+            close(folderFd);
         return folders;
+    };
+    if (threads() == 0 || subfolders.empty() || session->cancelled())
+        return giveBack();
     std::size_t needed = 0;
     for (const auto& subfolder : subfolders)
         needed += sizeof(PreparedFolder) + path.size() + 1 + std::strlen(subfolder.name);
     if (m_bytes.load() + needed > kBudget)
-        return folders;
+        return giveBack();
     folders.reserve(subfolders.size());
     // Without a descriptor to share, the threads open each one by its path.
-    std::shared_ptr<SharedFolderFd> parentFd = shareFd(folderFd, true);
+    std::shared_ptr<SharedFolderFd> parentFd = shareFd(folderFd, !giveFd);
     for (const auto& subfolder : subfolders) {
         const std::size_t nameLength = std::strlen(subfolder.name);
         std::string childPath;
@@ -214,7 +219,10 @@ ReadAheadPool::expand(const std::shared_ptr<ReadAheadSession>& session, const st
         startThreads();
     // The first subfolder on top: the walk enters it first.
     m_stack.insert(m_stack.end(), folders.rbegin(), folders.rend());
-    for (std::size_t woken = 0; woken < folders.size() && woken < threads(); ++woken)
+    // A lone subfolder is wanted next anyway, so no thread is woken for it:
+    // the walk prepares it itself unless a thread that is awake gets there
+    // first. A chain of lone folders thus costs no hand-overs.
+    for (std::size_t woken = 1; woken < folders.size() && woken <= threads(); ++woken)
         m_workReady.notify_one();
     return folders;
 }
@@ -252,10 +260,8 @@ void ReadAheadPool::run(const std::shared_ptr<PreparedFolder>& folder,
             if (entry.kind == PreparedEntry::Named && (entry.info.attributes & FILE_DIRECTORY))
                 subfolders.push_back({folder->entryName(entry), &entry.info});
     }
-    auto children = ok ? expand(folder->m_session, folder->m_path, fd, subfolders)
+    auto children = ok ? expand(folder->m_session, folder->m_path, fd, true, subfolders)
                        : std::vector<std::shared_ptr<PreparedFolder>>();
-    if (ok)
-        close(fd);
 
     lock.lock();
     if (ok && !folder->m_session->cancelled()) {

@@ -116,11 +116,12 @@ public:
         const char* name;
         const EntryInfo* info;
     };
-    // `folderFd`, if not -1, is the folder's descriptor, which the pool
-    // duplicates while it may hold more (kMaxSharedFds).
+    // `folderFd`, if not -1, is the folder's descriptor, which the pool keeps
+    // (a duplicate, unless `giveFd` hands it over) while it may hold more
+    // (kMaxSharedFds); a descriptor handed over is closed if not kept.
     std::vector<std::shared_ptr<PreparedFolder>>
     expand(const std::shared_ptr<ReadAheadSession>& session, const std::string& path, int folderFd,
-           const std::vector<Subfolder>& subfolders);
+           bool giveFd, const std::vector<Subfolder>& subfolders);
 
     static constexpr std::size_t kMaxSharedFds = 16;
     std::shared_ptr<SharedFolderFd> shareFd(int fd, bool duplicate);

@@ -47,7 +47,7 @@ void SearchFolder::completeFolders() {
         if (entry.kind == RecordedFolder::Named)
             subfolders.push_back({recordedName(entry), &entry.info});
     if (!subfolders.empty()) {
-        m_subfolders = ReadAheadPool::instance().expand(m_session, path(), m_fd, subfolders);
+        m_subfolders = ReadAheadPool::instance().expand(m_session, path(), m_fd, false, subfolders);
         m_nextSubfolder = 0;
     }
 }
@@ -62,7 +62,7 @@ void SearchFolder::servePrepared(std::shared_ptr<PreparedFolder> prepared) {
         for (const auto& entry : m_prepared->entries())
             if (entry.kind == PreparedEntry::Named && (entry.info.attributes & FILE_DIRECTORY))
                 subfolders.push_back({m_prepared->entryName(entry), &entry.info});
-        m_subfolders = ReadAheadPool::instance().expand(m_session, path(), -1, subfolders);
+        m_subfolders = ReadAheadPool::instance().expand(m_session, path(), -1, false, subfolders);
     }
     m_nextSubfolder = 0;
 }

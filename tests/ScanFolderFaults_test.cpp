@@ -141,6 +141,54 @@ TEST_P(ScanFolderFaults, TreeFarDeeperThanThePathLimitIsWalkedWithFewDescriptors
     EXPECT_EQ(figures, (WalkFigures{bytes, bytes, 1, static_cast<std::uint64_t>(levels)}));
 }
 
+TEST_P(ScanFolderFaults, DeepTreeWithSiblingsAtEveryLevelIsWalkedWithFewDescriptors) {
+    // Deeper than the folder descriptors kept open, with more to do at every
+    // level after the descent: each level holds a file, a leaf folder listed
+    // after "next" or before it, and the next level.
+    TempTree tree;
+    const int levels = 60;
+    std::uint64_t bytes = argumentBytes(tree);
+    int fd = open(tree.root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    std::uint64_t parentSize = tree.sizeOf("..");
+    for (int level = 0; level < levels; ++level) {
+        const int file = openat(fd, "file", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(file, 0);
+        ASSERT_EQ(ftruncate(file, level), 0);
+        close(file);
+        ASSERT_EQ(mkdirat(fd, "leaf", 0755), 0);
+        const int leafFile = openat(fd, "leaf/z", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(leafFile, 0);
+        ASSERT_EQ(ftruncate(leafFile, 1), 0);
+        close(leafFile);
+        if (level + 1 < levels) {
+            ASSERT_EQ(mkdirat(fd, "next", 0755), 0);
+        }
+        struct stat here, leaf;
+        ASSERT_EQ(fstat(fd, &here), 0);
+        ASSERT_EQ(fstatat(fd, "leaf", &leaf, AT_SYMLINK_NOFOLLOW), 0);
+        // This level's entry in its parent, its "." and "..", a level below
+        // the argument; then its file, and the leaf walked with its file.
+        if (level > 0)
+            bytes += 2 * static_cast<std::uint64_t>(here.st_size) + parentSize;
+        bytes += static_cast<std::uint64_t>(level) + 2 * static_cast<std::uint64_t>(leaf.st_size) +
+                 static_cast<std::uint64_t>(here.st_size) + 1;
+        parentSize = static_cast<std::uint64_t>(here.st_size);
+        if (level + 1 < levels) {
+            const int next = openat(fd, "next", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            close(fd);
+            fd = next;
+            ASSERT_GE(fd, 0);
+        }
+    }
+    close(fd);
+
+    ChildWalk fewFiles;
+    fewFiles.fileLimit = 40;
+    EXPECT_EQ(walkFiguresInChild(tree.root(), fewFiles),
+              (WalkFigures{bytes, bytes, 2u * levels, 2u * levels - 1}));
+}
+
 TEST_P(ScanFolderFaults, FolderPastTheLayersPathLimitIsCountedNotEntered) {
     TempTree tree;
     const std::string name(255, 'p');

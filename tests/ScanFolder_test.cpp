@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -52,7 +51,7 @@ TEST_P(ScanFolder, FilesAndFoldersHiddenOrNotAreCountedAndEntered) {
     const std::uint64_t servedBefore = searchReadAheadServed();
     EXPECT_EQ(walkFigures(tree.root()), sameSums(argumentBytes(tree) + files + folders, 8, 6));
     // The read-ahead, where it is on, served the folders below the argument.
-    if (GetParam() && std::thread::hardware_concurrency() > 1)
+    if (GetParam() && readAheadHasThreads())
         EXPECT_GT(searchReadAheadServed(), servedBefore);
     else
         EXPECT_EQ(searchReadAheadServed(), servedBefore);

@@ -1,6 +1,7 @@
 #include "SearchReadAhead.hpp"
 #include "TempTree.hpp"
 #include "WalkFigures.hpp"
+#include "WalkModes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -39,14 +40,10 @@ std::size_t entriesIn(const char* folder) {
     return count;
 }
 
-bool severalCpus() {
-    return std::thread::hardware_concurrency() > 1;
-}
-
 } // namespace
 
 TEST(SearchReadAhead, ProcessThatEndsMidWalkEndsAtOnceAndCleanly) {
-    if (!severalCpus())
+    if (!readAheadHasThreads())
         GTEST_SKIP() << "the read-ahead is off on a single CPU";
     TempTree tree;
     makeWideTree(tree, 300, 40);
@@ -56,7 +53,7 @@ TEST(SearchReadAhead, ProcessThatEndsMidWalkEndsAtOnceAndCleanly) {
 }
 
 TEST(SearchReadAhead, WalkThatIsDoneLeavesNoThreadBusyAndNoDescriptorOpen) {
-    if (!severalCpus())
+    if (!readAheadHasThreads())
         GTEST_SKIP() << "the read-ahead is off on a single CPU";
     TempTree tree;
     makeWideTree(tree, 100, 20);

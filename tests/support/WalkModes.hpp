@@ -9,6 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
+// Whether the read-ahead has threads here: only where the process may run on
+// more than one CPU.
+inline bool readAheadHasThreads() {
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    return sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) > 1;
+}
+
 class WalkModes : public ::testing::TestWithParam<bool> {
 protected:
     virtual void SetUp() override { setSearchReadAhead(GetParam()); }
