@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -147,11 +148,23 @@ std::vector<std::string> midWalkEnvironment(const XvfbSession& x) {
     return environment;
 }
 
-// A tree that takes seconds to walk: many folders of symbolic links, which cost
-// little to make.
+// The program on one CPU: there the search has no threads to read ahead with,
+// so a walk takes as long as one thread needs for it.
+std::vector<std::string> onOneCpu(const std::string& folder) {
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    int first = 0;
+    if (sched_getaffinity(0, sizeof cpus, &cpus) == 0)
+        while (first < CPU_SETSIZE - 1 && !CPU_ISSET(first, &cpus))
+            ++first;
+    return {"taskset", "-c", std::to_string(first), testpaths::diskusageExe(), folder};
+}
+
+// A tree that takes seconds to walk on one CPU: many folders of symbolic
+// links, which cost little to make.
 void makeLongWalk(TempTree& tree) {
     constexpr int folders = 40;
-    constexpr int linksPerFolder = 10000;
+    constexpr int linksPerFolder = 15000;
     for (int folder = 0; folder < folders; ++folder) {
         const std::string name = "f" + std::to_string(folder);
         tree.makeFolder(name);
@@ -166,7 +179,7 @@ void makeLongWalk(TempTree& tree) {
 // How long the walk of the tree takes, from the window's coming up until its
 // title shows the result.
 std::chrono::milliseconds walkTime(XvfbSession& x, const std::string& folder) {
-    ChildProcess program(commandLine(folder), x.environment());
+    ChildProcess program(onOneCpu(folder), x.environment());
     std::optional<std::string> window = x.waitForWindow("Disk usage");
     EXPECT_TRUE(window);
     if (!window)
@@ -289,7 +302,7 @@ TEST(ScanWorker, TheWindowComesUpAndCanBeMovedWhileALongWalkRuns) {
     TempTree tree;
     makeLongWalk(tree);
     XvfbSession x;
-    ChildProcess program(commandLine(tree.root()), midWalkEnvironment(x));
+    ChildProcess program(onOneCpu(tree.root()), midWalkEnvironment(x));
     std::optional<std::string> window = x.waitForWindow("Disk usage");
     ASSERT_TRUE(window) << program.standardError();
     const WindowGeometry frame = x.geometry(*window);
@@ -334,7 +347,7 @@ TEST(ScanWorker, ClosingDuringTheWalkEndsAtOnceEveryTime) {
         const int wait = delay(random);
         SCOPED_TRACE("round " + std::to_string(round) + ", Esc after " + std::to_string(wait) +
                      " ms");
-        ChildProcess program(commandLine(tree.root()), environment);
+        ChildProcess program(onOneCpu(tree.root()), environment);
         std::optional<std::string> window = x.waitForWindow("Disk usage");
         ASSERT_TRUE(window) << program.standardError();
         std::this_thread::sleep_for(std::chrono::milliseconds(wait));
