@@ -14,10 +14,10 @@
 namespace {
 
 // Room for the deepest folder walk that the file-system layer's path limit allows:
-// 16 KiB for each level, several times what one level of the walk takes, so that
-// the sanitizer builds, whose frames are much larger, fit too. Only the pages a
+// 4 KiB for each level, about five times what one level of the walk takes with
+// the address sanitizer and ten times without, 64 MiB in all. Only the pages a
 // walk touches are ever backed by memory.
-constexpr std::size_t kStackBytes = DOS_MAX_FOLDER_DEPTH * 16 * 1024;
+constexpr std::size_t kStackBytes = DOS_MAX_FOLDER_DEPTH * 4 * 1024;
 
 // What a new thread receives: its own reference to the function object.
 struct ThreadStart {

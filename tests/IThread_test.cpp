@@ -198,7 +198,7 @@ TEST(IThread, CountsStayExactUnderConcurrentStartsAndEnds) {
 [[noreturn]] void startRefusedThread() {
     long pages = 0;
     std::ifstream("/proc/self/statm") >> pages;
-    rlim_t limit = rlim_t(pages) * sysconf(_SC_PAGESIZE) + (rlim_t(64) << 20);
+    rlim_t limit = rlim_t(pages) * sysconf(_SC_PAGESIZE) + (rlim_t(8) << 20);
     rlimit space{limit, limit};
     if (setrlimit(RLIMIT_AS, &space) != 0) {
         _exit(10);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -137,11 +138,33 @@ void expectCleanEnd(ChildProcess& program, std::chrono::milliseconds within) {
         << program.standardError();
 }
 
-// A tree that takes seconds to walk: many folders of symbolic links, which cost
-// little to make.
+// For a program that is to be closed during its walk and end within a second.
+// The leak check that the address sanitizer makes at exit scans the whole heap
+// with every thread stopped, which alone may take a second; the tests whose
+// walks run to their end check for leaks.
+std::vector<std::string> midWalkEnvironment(const XvfbSession& x) {
+    std::vector<std::string> environment = x.environment();
+    environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+    return environment;
+}
+
+// The program on one CPU: there the search has no threads to read ahead with,
+// so a walk takes as long as one thread needs for it.
+std::vector<std::string> onOneCpu(const std::string& folder) {
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    int first = 0;
+    if (sched_getaffinity(0, sizeof cpus, &cpus) == 0)
+        while (first < CPU_SETSIZE - 1 && !CPU_ISSET(first, &cpus))
+            ++first;
+    return {"taskset", "-c", std::to_string(first), testpaths::diskusageExe(), folder};
+}
+
+// A tree that takes seconds to walk on one CPU: many folders of symbolic
+// links, which cost little to make.
 void makeLongWalk(TempTree& tree) {
     constexpr int folders = 40;
-    constexpr int linksPerFolder = 10000;
+    constexpr int linksPerFolder = 15000;
     for (int folder = 0; folder < folders; ++folder) {
         const std::string name = "f" + std::to_string(folder);
         tree.makeFolder(name);
@@ -156,7 +179,7 @@ void makeLongWalk(TempTree& tree) {
 // How long the walk of the tree takes, from the window's coming up until its
 // title shows the result.
 std::chrono::milliseconds walkTime(XvfbSession& x, const std::string& folder) {
-    ChildProcess program(commandLine(folder), x.environment());
+    ChildProcess program(onOneCpu(folder), x.environment());
     std::optional<std::string> window = x.waitForWindow("Disk usage");
     EXPECT_TRUE(window);
     if (!window)
@@ -279,7 +302,7 @@ TEST(ScanWorker, TheWindowComesUpAndCanBeMovedWhileALongWalkRuns) {
     TempTree tree;
     makeLongWalk(tree);
     XvfbSession x;
-    ChildProcess program(commandLine(tree.root()), x.environment());
+    ChildProcess program(onOneCpu(tree.root()), midWalkEnvironment(x));
     std::optional<std::string> window = x.waitForWindow("Disk usage");
     ASSERT_TRUE(window) << program.standardError();
     const WindowGeometry frame = x.geometry(*window);
@@ -317,13 +340,14 @@ TEST(ScanWorker, ClosingDuringTheWalkEndsAtOnceEveryTime) {
     const std::chrono::milliseconds whole = walkTime(x, tree.root());
     ASSERT_GT(whole, 500ms) << "the tree walks too fast to close during the walk";
 
+    const std::vector<std::string> environment = midWalkEnvironment(x);
     std::mt19937 random(std::random_device{}());
     std::uniform_int_distribution<int> delay(0, int(whole.count() / 2));
     for (int round = 0; round < 50; ++round) {
         const int wait = delay(random);
         SCOPED_TRACE("round " + std::to_string(round) + ", Esc after " + std::to_string(wait) +
                      " ms");
-        ChildProcess program(commandLine(tree.root()), x.environment());
+        ChildProcess program(onOneCpu(tree.root()), environment);
         std::optional<std::string> window = x.waitForWindow("Disk usage");
         ASSERT_TRUE(window) << program.standardError();
         std::this_thread::sleep_for(std::chrono::milliseconds(wait));
@@ -335,6 +359,11 @@ TEST(ScanWorker, ClosingDuringTheWalkEndsAtOnceEveryTime) {
 
 // The worker's stack holds the deepest walk that the path limit allows.
 TEST(ScanWorker, WalksAChainAsDeepAsThePathLimitAllows) {
+#if defined(__SANITIZE_THREAD__)
+    // The stack is the same in every build; the thread sanitizer's shadow of
+    // the walk's memory at this depth is more than a machine holds.
+    GTEST_SKIP() << "too deep for the thread sanitizer's memory";
+#endif
     TempTree tree;
     // The deepest folder's search pattern, "/*.*" after its path, must fit.
     const int levels = int((DOS_MAX_PATH - 1 - 4 - tree.root().size()) / 2);
