@@ -62,12 +62,12 @@ inline constexpr std::size_t CCHMAXPATHCOMP = 256;
 // included; a longer one fails with ERROR_FILENAME_EXCED_RANGE. Each level of
 // folders adds at least two bytes ("/" and a name of one byte), and a pattern
 // adds "/*.*" to its folder, so a walk that calls itself once per subfolder
-// nests at most DOS_MAX_FOLDER_DEPTH calls deep: 16,383 levels, the argument's
+// nests at most DOS_MAX_FOLDER_DEPTH calls deep: 8,191 levels, the argument's
 // own and the one whose search fails for length included. The thread that runs
 // such a walk needs a stack that holds that many of its levels.
-inline constexpr std::size_t DOS_MAX_PATH = 32768;
+inline constexpr std::size_t DOS_MAX_PATH = 16384;
 inline constexpr std::size_t DOS_MAX_FOLDER_DEPTH = (DOS_MAX_PATH - 1 - 4) / 2 + 2;
-static_assert(DOS_MAX_FOLDER_DEPTH == 16383);
+static_assert(DOS_MAX_FOLDER_DEPTH == 8191);
 
 // One entry of a search at level FIL_QUERYEASIZE.
 struct FILEFINDBUF4 {

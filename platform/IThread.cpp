@@ -15,7 +15,7 @@ namespace {
 
 // Room for the deepest folder walk that the file-system layer's path limit allows:
 // 4 KiB for each level, about five times what one level of the walk takes with
-// the address sanitizer and ten times without, 64 MiB in all. Only the pages a
+// the address sanitizer and ten times without, 32 MiB in all. Only the pages a
 // walk touches are ever backed by memory.
 constexpr std::size_t kStackBytes = DOS_MAX_FOLDER_DEPTH * 4 * 1024;
 

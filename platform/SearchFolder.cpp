@@ -30,6 +30,8 @@ void SearchFolder::setSession(std::shared_ptr<ReadAheadSession> session) {
 }
 
 std::string SearchFolder::path() const {
+    if (const std::string* known = m_registry.lastPathOf(*this))
+        return *known;
     if (!m_parent)
         return m_bare ? std::string(".") : m_name;
     std::string path = m_parent->path();

@@ -46,8 +46,14 @@ APIRET SearchRegistry::first(std::string_view pattern, HDIR* handle, ULONG mask,
         return ERROR_INVALID_PARAMETER;
 
     std::shared_ptr<SearchFolder> folder;
-    if (int error = findFolder(bare ? std::string_view() : pattern.substr(0, slash), bare, &folder))
+    const std::string_view path = bare ? std::string_view() : pattern.substr(0, slash);
+    if (int error = findFolder(path, bare, &folder))
         return dosErrorFromErrno(error);
+    if (!bare) {
+        m_lastPathFolder = folder;
+        m_lastPathAddress = folder.get();
+        m_lastPath.assign(path);
+    }
 
     auto search = std::make_unique<FolderSearch>(*this, std::move(folder), mask);
     if (APIRET code = search->next(record)) {
@@ -101,9 +107,20 @@ void SearchRegistry::retire(std::unique_ptr<FolderSearch> search) {
     m_lastClosed = std::move(folder);
 }
 
+bool SearchRegistry::names(const std::shared_ptr<SearchFolder>& folder,
+                           std::string_view path) const {
+    if (const std::string* known = lastPathOf(*folder))
+        return path == *known;
+    return folder->pathEquals(path);
+}
+
+const std::string* SearchRegistry::lastPathOf(const SearchFolder& folder) const {
+    return &folder == m_lastPathAddress && !m_lastPathFolder.expired() ? &m_lastPath : nullptr;
+}
+
 int SearchRegistry::findFolder(std::string_view path, bool bare,
                                std::shared_ptr<SearchFolder>* folder) {
-    if (m_lastClosed && !bare && m_lastClosed.use_count() == 1 && m_lastClosed->pathEquals(path)) {
+    if (m_lastClosed && !bare && m_lastClosed.use_count() == 1 && names(m_lastClosed, path)) {
         *folder = std::move(m_lastClosed);
         return 0;
     }
@@ -114,7 +131,7 @@ int SearchRegistry::findFolder(std::string_view path, bool bare,
         const std::string& name = enclosing.lastFolderName();
         if (!name.empty() && path.size() > name.size() && path.ends_with(name) &&
             path[path.size() - name.size() - 1] == '/' &&
-            enclosing.folder()->pathEquals(path.substr(0, path.size() - name.size() - 1))) {
+            names(enclosing.folder(), path.substr(0, path.size() - name.size() - 1))) {
             auto child = std::make_shared<SearchFolder>(*this, enclosing.folder(), name,
                                                         enclosing.lastFolderInfo());
             // Served whole from the read-ahead, the folder needs no descriptor

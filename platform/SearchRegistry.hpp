@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -48,11 +49,17 @@ public:
     char* takeBuffer();
     void giveBuffer(char* buffer);
 
+    // The path of the folder last searched, as it was asked for, if that
+    // folder is the one given: a deep walk then compares texts instead of a
+    // name per level.
+    const std::string* lastPathOf(const SearchFolder& folder) const;
+
     bool reserveRecorded(std::size_t bytes);
     void releaseRecorded(std::size_t bytes) { m_recordedBytes -= bytes; }
 
 private:
     int findFolder(std::string_view path, bool bare, std::shared_ptr<SearchFolder>* folder);
+    bool names(const std::shared_ptr<SearchFolder>& folder, std::string_view path) const;
     int openFd(SearchFolder& folder);
     void addOpen(SearchFolder& folder);
     void removeOpen(SearchFolder& folder);
@@ -66,6 +73,11 @@ private:
     std::vector<std::size_t> m_freeHandles;
     std::vector<FolderSearch*> m_openOrder;
     std::shared_ptr<SearchFolder> m_lastClosed;
+    // The folder whose path m_lastPath is: its address counts only while it
+    // has not expired.
+    std::weak_ptr<SearchFolder> m_lastPathFolder;
+    const SearchFolder* m_lastPathAddress = nullptr;
+    std::string m_lastPath;
     SearchFolder* m_oldestOpen = nullptr;
     SearchFolder* m_newestOpen = nullptr;
     std::size_t m_openFds = 0;

@@ -3,6 +3,7 @@
 #include "ScanCounters.hpp"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -68,7 +69,11 @@ void scanFolder(IString path) {
             addEntrySizes(entry);
             if (!isDotOrDotDot(entry.achName)) {
                 ++folderCount;
-                scanFolder(path + "/" + entry.achName);
+                // Joined in a statement of its own: a temporary of the call's
+                // own expression would stay alive, a third path per level,
+                // until the subfolder's whole walk returns.
+                IString subfolder = path + "/" + entry.achName;
+                scanFolder(std::move(subfolder));
             }
             count = 1;
             rc = DosFindNext(folders, &entry, sizeof entry, &count);

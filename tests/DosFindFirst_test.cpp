@@ -250,7 +250,8 @@ TEST(DosFindFirst, UnreadableFolderIsAccessDenied) {
 
 TEST(DosFindFirst, NestedSearchesHoldFewDescriptorsAndTakeLongPaths) {
     TempTree tree;
-    const int levels = 3000;
+    // Far past the system's own path limit, yet within the layer's.
+    const int levels = 2000;
     tree.makeChain("", levels, "level");
     const std::size_t before = openDescriptors();
     std::vector<HDIR> open;
@@ -278,7 +279,7 @@ TEST(DosFindFirst, NestedSearchesHoldFewDescriptorsAndTakeLongPaths) {
 
     // A search opened on the whole long path, with nothing to start from.
     const std::string deepest = path.substr(0, path.size() - std::strlen("/level"));
-    ASSERT_GT(deepest.size(), 4096u * 4);
+    ASSERT_GT(deepest.size(), 4096u * 2);
     const auto listed = listPass(deepest + "/*.*", kFolders);
     EXPECT_EQ(listed.size(), 2u);
     EXPECT_LE(openDescriptors(), before + 1);

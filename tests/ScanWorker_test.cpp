@@ -359,11 +359,6 @@ TEST(ScanWorker, ClosingDuringTheWalkEndsAtOnceEveryTime) {
 
 // The worker's stack holds the deepest walk that the path limit allows.
 TEST(ScanWorker, WalksAChainAsDeepAsThePathLimitAllows) {
-#if defined(__SANITIZE_THREAD__)
-    // The stack is the same in every build; the thread sanitizer's shadow of
-    // the walk's memory at this depth is more than a machine holds.
-    GTEST_SKIP() << "too deep for the thread sanitizer's memory";
-#endif
     TempTree tree;
     // The deepest folder's search pattern, "/*.*" after its path, must fit.
     const int levels = int((DOS_MAX_PATH - 1 - 4 - tree.root().size()) / 2);
