@@ -342,7 +342,9 @@ TEST(ScanWorker, ClosingDuringTheWalkEndsAtOnceEveryTime) {
 
     const std::vector<std::string> environment = midWalkEnvironment(x);
     std::mt19937 random(std::random_device{}());
-    std::uniform_int_distribution<int> delay(0, int(whole.count() / 2));
+    // A quarter of one measured walk: later walks on a loaded machine may run
+    // faster than the one measured, and Esc must still come mid-walk.
+    std::uniform_int_distribution<int> delay(0, int(whole.count() / 4));
     for (int round = 0; round < 50; ++round) {
         const int wait = delay(random);
         SCOPED_TRACE("round " + std::to_string(round) + ", Esc after " + std::to_string(wait) +
