@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libgl-dev
+    qt6-base-dev qt6-qpa-plugins libgl-dev
     libgtest-dev
     xvfb xdotool x11-utils xclip imagemagick
     fonts-urw-base35 fonts-liberation fontconfig
