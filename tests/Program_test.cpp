@@ -1,13 +1,13 @@
 // The real executable under a private X server, driven with xdotool.
 
 #include "ChildProcess.hpp"
+#include "TempTree.hpp"
 #include "TestPaths.hpp"
 #include "XvfbSession.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,21 +19,6 @@ namespace {
 
 // The main window, before and after its walk.
 const std::string mainWindow = "Disk usage( - [0-9]+ Kb)?";
-
-// A folder of the test's own, removed afterwards.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "program-test-XXXXXX").string();
-        m_path = mkdtemp(pattern.data());
-    }
-    ~TempFolder() { std::filesystem::remove_all(m_path); }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 std::vector<std::string> commandLine(const std::vector<std::string>& arguments) {
     std::vector<std::string> result{testpaths::diskusageExe()};
@@ -70,8 +55,8 @@ TEST(Program, OneFolderShowsTheWindowCentredAtItsSize) {
     for (Case c : {Case{1024, 768, 297, 289}, Case{1025, 769, 297, 290}}) {
         SCOPED_TRACE(c.width);
         XvfbSession x(c.width, c.height);
-        TempFolder folder;
-        ChildProcess program(commandLine({folder.path()}), x.environment());
+        TempTree folder;
+        ChildProcess program(commandLine({folder.root()}), x.environment());
         std::optional<std::string> window = x.waitForWindow(mainWindow);
         ASSERT_TRUE(window);
         testsupport::WindowGeometry geometry = x.geometry(*window);
@@ -86,8 +71,8 @@ TEST(Program, OneFolderShowsTheWindowCentredAtItsSize) {
 
 TEST(Program, AClickOnTheCloseButtonEndsWithCode0) {
     XvfbSession x;
-    TempFolder folder;
-    ChildProcess program(commandLine({folder.path()}), x.environment());
+    TempTree folder;
+    ChildProcess program(commandLine({folder.root()}), x.environment());
     std::optional<std::string> window = x.waitForWindow(mainWindow);
     ASSERT_TRUE(window);
     testsupport::WindowGeometry geometry = x.geometry(*window);
@@ -98,8 +83,8 @@ TEST(Program, AClickOnTheCloseButtonEndsWithCode0) {
 
 TEST(Program, DraggingTheTitleBarMovesTheWindow) {
     XvfbSession x;
-    TempFolder folder;
-    ChildProcess program(commandLine({folder.path()}), x.environment());
+    TempTree folder;
+    ChildProcess program(commandLine({folder.root()}), x.environment());
     std::optional<std::string> window = x.waitForWindow(mainWindow);
     ASSERT_TRUE(window);
     testsupport::WindowGeometry before = x.geometry(*window);
@@ -113,8 +98,8 @@ TEST(Program, DraggingTheTitleBarMovesTheWindow) {
 }
 
 TEST(Program, NoWindowSystemEndsWithItsTextAndCode3) {
-    TempFolder folder;
-    ChildProcess program(commandLine({folder.path()}),
+    TempTree folder;
+    ChildProcess program(commandLine({folder.root()}),
                          {"DISPLAY=:" + std::to_string(9999), "QT_QPA_PLATFORM=xcb"});
     EXPECT_EQ(program.waitForExit(20s), 3);
     EXPECT_NE(program.standardError().find("the window system cannot be reached"),

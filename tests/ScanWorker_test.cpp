@@ -309,12 +309,7 @@ TEST(ScanWorker, TheWindowComesUpAndCanBeMovedWhileALongWalkRuns) {
     EXPECT_EQ(fieldText(x, frame, statusField), "Examining disk usage...");
 
     // Drag the title bar, the band of 25 pixels at the top, by (-120, 80).
-    x.run({"xdotool", "mousemove", "--sync", std::to_string(frame.x + 100),
-           std::to_string(frame.y + 12), "mousedown", "1"});
-    x.run({"xdotool", "mousemove", "--sync", std::to_string(frame.x + 40),
-           std::to_string(frame.y + 50)});
-    x.run({"xdotool", "mousemove", "--sync", std::to_string(frame.x - 20),
-           std::to_string(frame.y + 92), "mouseup", "1"});
+    x.drag(frame.x + 100, frame.y + 12, frame.x - 20, frame.y + 92);
     WindowGeometry moved{};
     for (int attempt = 0; attempt < 50; ++attempt) {
         moved = x.geometry(*window);
