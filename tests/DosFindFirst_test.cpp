@@ -129,7 +129,9 @@ TEST(DosFindFirst, ListSizeFollowsTheAttributeLayout) {
     TempTree tree;
     int index = 0;
     for (const auto& c : cases) {
-        const std::string name = "f" + std::to_string(index++);
+        // Appended to a new string, not "literal" + temporary: GCC 12 at -O3 warns
+        // falsely (-Wrestrict) on the latter.
+        const std::string name = std::string("f").append(std::to_string(index++));
         tree.makeFile(name, 1);
         for (const auto& [attribute, value] : c.attributes)
             if (!tree.setAttribute(name, attribute, value))
@@ -140,7 +142,7 @@ TEST(DosFindFirst, ListSizeFollowsTheAttributeLayout) {
     const auto files = listPass(tree.root() + "/*.*", kFiles);
     index = 0;
     for (const auto& c : cases) {
-        const std::string name = "f" + std::to_string(index++);
+        const std::string name = std::string("f").append(std::to_string(index++));
         EXPECT_EQ(files.at(name).cbList, c.cbList) << name;
     }
     const auto inner = listPass(tree.path("tagged") + "/*.*", kFolders);

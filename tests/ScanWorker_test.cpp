@@ -166,7 +166,9 @@ void makeLongWalk(TempTree& tree) {
     constexpr int folders = 40;
     constexpr int linksPerFolder = 15000;
     for (int folder = 0; folder < folders; ++folder) {
-        const std::string name = "f" + std::to_string(folder);
+        // Appended to a new string, not "literal" + temporary: GCC 12 at -O3 warns
+        // falsely (-Wrestrict) on the latter.
+        const std::string name = std::string("f").append(std::to_string(folder));
         tree.makeFolder(name);
         int descriptor = open(tree.path(name).c_str(), O_RDONLY | O_DIRECTORY);
         ASSERT_GE(descriptor, 0);

@@ -66,7 +66,10 @@ XvfbSession::XvfbSession(int width, int height) {
             {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, {},
             pipeEnds[1]));
         close(pipeEnds[1]);
-        m_display = ":" + readDisplayNumber(pipeEnds[0], std::chrono::seconds(30));
+        // Appended to a new string, not "literal" + temporary: GCC 12 at -O3 warns
+        // falsely (-Wrestrict) on the latter.
+        m_display =
+            std::string(":").append(readDisplayNumber(pipeEnds[0], std::chrono::seconds(30)));
     } catch (...) {
         close(pipeEnds[0]);
         throw;
