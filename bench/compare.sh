@@ -23,7 +23,7 @@ while (($#)); do
     esac
 done
 
-./scripts/install-deps.sh
+./scripts/install-deps.sh --tests
 cmake --preset default >/dev/null
 cmake --build --preset default --target walk_bench make_tree >/dev/null
 

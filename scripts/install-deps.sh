@@ -1,17 +1,35 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, only those that are
-# missing, so that a second run costs nothing. Sourced by run.sh and test.sh.
+# Installs the Debian packages that are missing, so that a second run costs
+# nothing: with no argument those that building and running the viewer needs
+# (run.sh), with --tests also those the tests and the benchmark need (test.sh).
 set -euo pipefail
 
-packages=(
+# Building the viewer, and running it: the window-system plugins, and a
+# Helvetica-metric face for the frame's font.
+viewer_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-qpa-plugins libgl-dev
+    fonts-urw-base35 fontconfig
+)
+
+# The suites, the X server they drive the executable on, and the benchmark.
+test_packages=(
     libgtest-dev
     xvfb xdotool x11-utils xclip imagemagick
-    fonts-urw-base35 fonts-liberation fontconfig
+    fonts-liberation
     strace util-linux
     gdu
 )
+
+packages=("${viewer_packages[@]}")
+case "${1:-}" in
+    "") ;;
+    --tests) packages+=("${test_packages[@]}") ;;
+    *)
+        echo "usage: $0 [--tests]" >&2
+        exit 2
+        ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
