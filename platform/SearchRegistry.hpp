@@ -61,17 +61,17 @@ private:
     int findFolder(std::string_view path, bool bare, std::shared_ptr<SearchFolder>* folder);
     bool names(const std::shared_ptr<SearchFolder>& folder, std::string_view path) const;
     int openFd(SearchFolder& folder);
-    // Checks that the folder's open descriptor is the folder that was listed,
-    // or, if its listing could not identify it, learns what it is. Returns 0,
-    // or the errno of the failure (ESTALE: another folder, whose descriptor
-    // is closed).
-    int checkIdentity(SearchFolder& folder);
     void addOpen(SearchFolder& folder);
     void removeOpen(SearchFolder& folder);
     void touch(SearchFolder& folder);
     bool closeOldest(const SearchFolder* keep);
     void retire(std::unique_ptr<FolderSearch> search);
     FolderSearch* lookUp(HDIR handle);
+    // Checks that the folder's open descriptor is the folder that was listed,
+    // or, if its listing could not identify it, learns what it is. Returns 0,
+    // or the errno of the failure (ESTALE: another folder, whose descriptor
+    // is closed).
+    int checkIdentity(SearchFolder& folder);
 
     std::vector<std::unique_ptr<char[]>> m_buffers;
     std::vector<std::unique_ptr<FolderSearch>> m_searches;

@@ -202,17 +202,17 @@ ChildRun runChild(const std::string& folder, const ChildWalk& how, bool endMidWa
             setenv(kChildEndMidWalk, "1", 1);
         if (how.asNobody)
             setenv(kChildNobody, "1", 1);
-        // The leak checker cannot run under a tracer.
-        if (!how.wrapper.empty())
-            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-        if (how.fileLimit > 0)
-            setenv(kChildFileLimit, std::to_string(how.fileLimit).c_str(), 1);
         if (!how.refusedCalls.empty()) {
             std::string refused = std::to_string(how.refusedWith);
             for (long call : how.refusedCalls)
                 refused += " " + std::to_string(call);
             setenv(kChildRefusedCalls, refused.c_str(), 1);
         }
+        // The leak checker cannot run under a tracer.
+        if (!how.wrapper.empty())
+            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        if (how.fileLimit > 0)
+            setenv(kChildFileLimit, std::to_string(how.fileLimit).c_str(), 1);
         execvp(argv[0], argv.data());
         _exit(127);
     }

@@ -6,11 +6,11 @@
 // walkFigures runs it in this process, on a thread with a stack that holds the
 // deepest walk. walkFiguresInChild runs it in a fresh copy of the test program
 // (started from the top, before any test), optionally under a wrapper command
-// such as strace, as the user nobody, with a low soft limit of open files,
-// or refusing chosen system calls as an older kernel or a sandbox would;
+// such as strace, as the user nobody, or with a low soft limit of open files;
 // the child walks with the read-ahead on or off as this process has it; a
 // child that has not finished within the timeout is killed and the test
-// fails, so that a walk that blocks or loops cannot hang the suite.
+// fails, so that a walk that blocks or loops cannot hang the suite. The child
+// may also refuse chosen system calls, as an older kernel or a sandbox would.
 
 #include "TempTree.hpp"
 
@@ -44,9 +44,9 @@ struct ChildWalk {
     std::vector<std::string> wrapper; // Command and arguments to run the child under.
     bool asNobody = false;            // Walk without root's overrides, as nobody.
     int fileLimit = 0;                // Soft limit of open files, if not 0.
-    std::vector<long> refusedCalls;   // System calls that fail with refusedWith.
-    int refusedWith = 0;
     int timeoutSeconds = 120;
+    std::vector<long> refusedCalls; // System calls that fail with refusedWith.
+    int refusedWith = 0;
 };
 
 // Runs `check` in a forked child that has taken the identity of nobody, and
