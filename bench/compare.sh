@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times the program's walk (walk_bench, with the search's read-ahead and
 # without it) against GNU du and gdu on a generated tree, warm cache, and prints
-# the medians and the ratios.
+# the medians and the ratios; then the same walk on the older road, with the
+# attribute calls relative to a folder refused as a kernel before 6.13 does.
 #
 #   bench/compare.sh [--files N] [--folders N] [--chain N] [--runs N] [--cpus LIST]
 #
@@ -52,16 +53,21 @@ compare() {
     du -sb --apparent-size "$folder" >/dev/null
     ./build/walk_bench "$folder" 2>"$work/rss" | sed "s/^/$label: /"
     ./build/walk_bench --plain "$folder" 2>"$work/rss-plain" >/dev/null
-    local w=() p=() d=() g=()
+    ./build/walk_bench --no-xattrat "$folder" 2>/dev/null | sed "s/^/$label (older road): /"
+    local w=() p=() ow=() op=() d=() g=()
     for ((i = 0; i < runs; i++)); do
         w+=("$(seconds ./build/walk_bench "$folder")")
         p+=("$(seconds ./build/walk_bench --plain "$folder")")
+        ow+=("$(seconds ./build/walk_bench --no-xattrat "$folder")")
+        op+=("$(seconds ./build/walk_bench --plain --no-xattrat "$folder")")
         d+=("$(seconds du -sb --apparent-size "$folder")")
         g+=("$(seconds gdu -n -p "$folder")")
     done
-    local mw mp md mg
+    local mw mp mow mop md mg
     mw=$(printf '%s\n' "${w[@]}" | median)
     mp=$(printf '%s\n' "${p[@]}" | median)
+    mow=$(printf '%s\n' "${ow[@]}" | median)
+    mop=$(printf '%s\n' "${op[@]}" | median)
     md=$(printf '%s\n' "${d[@]}" | median)
     mg=$(printf '%s\n' "${g[@]}" | median)
     printf '%s: read-ahead %ss  plain %ss  du %ss  gdu %ss\n' "$label" "$mw" "$mp" "$md" "$mg"
@@ -69,6 +75,8 @@ compare() {
         "$(ratio "$mw" "$md")" "$(ratio "$mp" "$md")" "$(ratio "$mw" "$mg")" "$(ratio "$mp" "$mg")"
     printf '%s: read-ahead %s; plain %s\n' "$label" "$(tr -d '\n' <"$work/rss")" \
         "$(tr -d '\n' <"$work/rss-plain")"
+    printf '%s (older road): read-ahead %ss  plain %ss  read-ahead/du %.2f  plain/du %.2f\n' \
+        "$label" "$mow" "$mop" "$(ratio "$mow" "$md")" "$(ratio "$mop" "$md")"
 }
 
 echo "runs: $runs, cpus: ${cpus:-all} ($(nproc) available)"

@@ -1,12 +1,16 @@
-// walk_bench [--plain] FOLDER: runs the program's own walk once on FOLDER, on
-// a thread with the stack the deepest walk needs (as the program's worker
-// has), prints the four counters on one line, and its wall time and peak
-// resident memory on standard error. --plain turns the search's read-ahead off.
+// walk_bench [--plain] [--no-xattrat] FOLDER: runs the program's own walk once
+// on FOLDER, on a thread with the stack the deepest walk needs (as the
+// program's worker has), prints the four counters on one line, and its wall
+// time and peak resident memory on standard error. --plain turns the search's
+// read-ahead off. --no-xattrat refuses the attribute calls relative to a folder
+// (ENOSYS), as a kernel before 6.13 does, so the walk takes the older road.
 
 #include "ScanCounters.hpp"
 #include "SearchReadAhead.hpp"
+#include "refuseSystemCalls.hpp"
 #include "scanFolder.hpp"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -24,10 +28,24 @@ void* walk(void* folder) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    const bool plain = argc == 3 && std::strcmp(argv[1], "--plain") == 0;
-    if (argc != 2 && !plain) {
-        std::fprintf(stderr, "Usage: %s [--plain] FOLDER\n", argv[0]);
+    bool plain = false;
+    bool noXattrAt = false;
+    int at = 1;
+    for (; at < argc - 1; ++at) {
+        if (std::strcmp(argv[at], "--plain") == 0)
+            plain = true;
+        else if (std::strcmp(argv[at], "--no-xattrat") == 0)
+            noXattrAt = true;
+        else
+            break;
+    }
+    if (at != argc - 1) {
+        std::fprintf(stderr, "Usage: %s [--plain] [--no-xattrat] FOLDER\n", argv[0]);
         return 2;
+    }
+    if (noXattrAt && !refuseSystemCalls({kGetxattratCall, kListxattratCall}, ENOSYS)) {
+        std::fprintf(stderr, "walk_bench: cannot refuse the calls: %s\n", std::strerror(errno));
+        return 1;
     }
     setSearchReadAhead(!plain);
     char* folder = argv[argc - 1];

@@ -19,6 +19,12 @@
 //   for each attribute a record of 4 + 1 + 1 + 2 bytes, the name with its zero
 //   byte and the value, each record rounded up to a multiple of 4. An entry
 //   without attributes has cbList 4. Dates are not kept.
+// - An entry that is listed but cannot be looked at (in a folder that may be
+//   read but not searched, or on a failing disk or network file system) is
+//   still delivered: its type as the listing gives it (a file where the listing
+//   does not tell), cbFile 0 if its size cannot be read, cbList 4 if its list
+//   cannot be read, and an attribute whose value cannot be read counted as
+//   empty. Only an entry gone since it was listed is left out.
 // - A search never opens a file, only folders, and holds a bounded number of
 //   file descriptors however deep the searches nest. Beneath the calls a few
 //   threads may read ahead the folders a walk enters next (SearchReadAhead.hpp);

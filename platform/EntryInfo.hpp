@@ -3,6 +3,12 @@
 // What the search knows of one entry: its size, attributes and
 // extended-attribute list size, taken relative to the open folder that lists
 // it, the entry itself and never what a symbolic link points to.
+//
+// An entry that is listed but cannot be looked at (its folder may be read but
+// not searched; a disk, network or FUSE file system fails) is still an entry,
+// with what could be read of it: its type from the listing, size 0 if its
+// status cannot be read, and an empty attribute list if that list cannot be
+// read.
 
 #include "DosFileSystem.hpp"
 
@@ -15,6 +21,8 @@ struct EntryInfo {
     ULONG cbList = 4;
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    // Whether device and inode are known: not when the status could not be read.
+    bool identified = false;
 };
 
 // Whether the name is exactly "." or "..".
@@ -23,6 +31,8 @@ bool isDotOrDotDot(const char* name);
 // The FILE_* bits for a file mode (st_mode) and the entry's name.
 ULONG attributesOf(unsigned mode, const char* name);
 
-// Fills *info for the entry `name` of the folder open as `folderFd`. Returns 0,
-// or the errno of the failure.
-int queryEntry(int folderFd, const char* name, EntryInfo* info);
+// Fills *info for the entry `name` of the folder open as `folderFd`, which the
+// listing gave with the type `listedType` (a d_type; DT_UNKNOWN where the file
+// system tells none); an empty name is that folder itself. Returns 0, or ENOENT
+// when the entry has gone since it was listed.
+int queryEntry(int folderFd, const char* name, unsigned char listedType, EntryInfo* info);

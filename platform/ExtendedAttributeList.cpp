@@ -1,6 +1,5 @@
 #include "ExtendedAttributeList.hpp"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,7 +7,7 @@
 
 #include <fcntl.h>       // AT_SYMLINK_NOFOLLOW
 #include <sys/syscall.h> // syscall numbers
-#include <sys/xattr.h>   // llistxattr, lgetxattr
+#include <sys/xattr.h>   // llistxattr, lgetxattr, flistxattr, fgetxattr
 #include <unistd.h>      // syscall
 
 namespace {
@@ -28,34 +27,46 @@ struct XattrArgs {
     std::uint32_t flags;
 };
 
-// Whether the kernel has the calls above; once it is known not to, the calls go
-// through the folder's entry under /proc/self/fd instead, which costs a short
-// path lookup but no long one.
-std::atomic<bool> g_haveXattrAt{true};
+bool refused(long result) {
+    return result < 0 && (errno == ENOSYS || errno == EPERM);
+}
 
+// Whether the calls above may be used here. An older kernel refuses them with
+// ENOSYS, and a sandbox may refuse calls it does not know with EPERM, which a
+// file system may give too; so the calls are tried once on no file at all,
+// where only a refusal gives either. Without them, the calls go through the
+// folder's entry under /proc/self/fd, which costs a short path lookup but no
+// long one.
+bool haveXattrAt() {
+    static const bool present = [] {
+        XattrArgs args{0, 0, 0};
+        const bool list = !refused(syscall(SYS_listxattrat, -1, "", 0, nullptr, 0));
+        const bool get = !refused(syscall(SYS_getxattrat, -1, "", 0, "user.x", &args, sizeof args));
+        return list && get;
+    }();
+    return present;
+}
+
+// The entry `name` of an open folder; an empty name is the folder itself.
 class EntryName {
 public:
     EntryName(int folderFd, const char* name) : m_folderFd(folderFd), m_name(name) {}
 
     long list(char* buffer, std::size_t size) {
-        if (g_haveXattrAt.load(std::memory_order_relaxed)) {
-            long result =
-                syscall(SYS_listxattrat, m_folderFd, m_name, AT_SYMLINK_NOFOLLOW, buffer, size);
-            if (result >= 0 || errno != ENOSYS)
-                return result;
-            g_haveXattrAt.store(false, std::memory_order_relaxed);
-        }
+        if (m_name[0] == '\0')
+            return flistxattr(m_folderFd, buffer, size);
+        if (haveXattrAt())
+            return syscall(SYS_listxattrat, m_folderFd, m_name, AT_SYMLINK_NOFOLLOW, buffer, size);
         return llistxattr(procPath(), buffer, size);
     }
 
     long valueSize(const char* attribute) {
-        if (g_haveXattrAt.load(std::memory_order_relaxed)) {
+        if (m_name[0] == '\0')
+            return fgetxattr(m_folderFd, attribute, nullptr, 0);
+        if (haveXattrAt()) {
             XattrArgs args{0, 0, 0};
-            long result = syscall(SYS_getxattrat, m_folderFd, m_name, AT_SYMLINK_NOFOLLOW,
-                                  attribute, &args, sizeof args);
-            if (result >= 0 || errno != ENOSYS)
-                return result;
-            g_haveXattrAt.store(false, std::memory_order_relaxed);
+            return syscall(SYS_getxattrat, m_folderFd, m_name, AT_SYMLINK_NOFOLLOW, attribute,
+                           &args, sizeof args);
         }
         return lgetxattr(procPath(), attribute, nullptr, 0);
     }
@@ -76,9 +87,7 @@ private:
     std::vector<char> m_procPath;
 };
 
-bool noAttributesHere(int error) {
-    return error == ENOTSUP || error == EOPNOTSUPP;
-}
+constexpr ULONG kNoAttributes = 4;
 
 } // namespace
 
@@ -87,7 +96,7 @@ std::uint64_t extendedAttributeRecordSize(std::size_t nameLength, std::uint64_t 
     return (bytes + 3) & ~std::uint64_t{3};
 }
 
-int extendedAttributeListSize(int folderFd, const char* name, ULONG* cbList) {
+ULONG extendedAttributeListSize(int folderFd, const char* name) {
     // Most entries have no attributes, or a few short ones: a small buffer of
     // the thread's own serves them with one call.
     thread_local std::vector<char> names(1024);
@@ -96,23 +105,19 @@ int extendedAttributeListSize(int folderFd, const char* name, ULONG* cbList) {
     long length = -1;
     for (int attempt = 0; attempt < 8; ++attempt) {
         length = entry.list(names.data(), names.size());
-        if (length >= 0)
+        if (length >= 0 || errno != ERANGE)
             break;
-        if (noAttributesHere(errno)) {
-            *cbList = 4;
-            return 0;
-        }
-        if (errno != ERANGE)
-            return errno;
         long needed = entry.list(nullptr, 0);
         if (needed < 0)
-            return noAttributesHere(errno) ? (*cbList = 4, 0) : errno;
+            break;
         names.resize(static_cast<std::size_t>(needed) + 256);
     }
+    // No attributes here, a list that cannot be read, or one that kept
+    // growing under us: all the search can tell is an empty list.
     if (length < 0)
-        return errno; // The list kept growing under us.
+        return kNoAttributes;
 
-    std::uint64_t total = 4;
+    std::uint64_t total = kNoAttributes;
     for (long offset = 0; offset < length;) {
         const char* attribute = names.data() + offset;
         const std::size_t nameLength =
@@ -121,13 +126,11 @@ int extendedAttributeListSize(int folderFd, const char* name, ULONG* cbList) {
         if (nameLength == 0)
             continue;
         long valueSize = entry.valueSize(attribute);
-        if (valueSize < 0) {
-            if (errno == ENODATA)
-                continue; // Removed since the list was read.
-            return errno;
-        }
-        total += extendedAttributeRecordSize(nameLength, static_cast<std::uint64_t>(valueSize));
+        if (valueSize < 0 && errno == ENODATA)
+            continue; // Removed since the list was read.
+        // A value that cannot be read counts as empty: the attribute is there.
+        total += extendedAttributeRecordSize(
+            nameLength, valueSize < 0 ? 0 : static_cast<std::uint64_t>(valueSize));
     }
-    *cbList = total > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<ULONG>(total);
-    return 0;
+    return total > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<ULONG>(total);
 }

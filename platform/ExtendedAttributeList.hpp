@@ -10,7 +10,10 @@
 //   it is a symbolic link.
 // - An attribute that vanishes while the list is read is left out; a list that
 //   grows meanwhile is read again, a few times at most.
-// - A file system without extended attributes gives 4.
+// - A file system without extended attributes gives 4, and so does a list that
+//   cannot be read; an attribute whose value cannot be read counts as empty.
+// - Where the kernel or a sandbox refuses the calls relative to a folder, the
+//   entry is reached through /proc/self/fd instead, with the same result.
 
 #include "DosFileSystem.hpp"
 
@@ -20,6 +23,6 @@
 // The bytes one attribute's record takes in the list.
 std::uint64_t extendedAttributeRecordSize(std::size_t nameLength, std::uint64_t valueSize);
 
-// The list size of the entry `name` in the folder open as `folderFd`, in
-// *cbList (at most 2^32 - 1). Returns 0, or the errno of the failure.
-int extendedAttributeListSize(int folderFd, const char* name, ULONG* cbList);
+// The list size of the entry `name` in the folder open as `folderFd` (at most
+// 2^32 - 1); an empty name stands for that folder itself.
+ULONG extendedAttributeListSize(int folderFd, const char* name);

@@ -225,7 +225,7 @@ APIRET FolderSearch::readMatching(Found* found) {
             const bool dot = name[1] == '\0';
             if (!dot && !m_folder->knowsDotDot()) {
                 EntryInfo dotDot;
-                if (int error = queryEntry(fd, "..", &dotDot))
+                if (int error = queryEntry(fd, "..", DT_DIR, &dotDot))
                     return failStream(error);
                 m_folder->setDotDot(dotDot);
             }
@@ -254,11 +254,8 @@ APIRET FolderSearch::readMatching(Found* found) {
         }
 
         EntryInfo info;
-        if (int error = queryEntry(fd, name, &info)) {
-            if (error == ENOENT)
-                continue; // Gone since it was listed.
-            return failStream(error);
-        }
+        if (queryEntry(fd, name, dirent->type, &info) == ENOENT)
+            continue; // Gone since it was listed.
         if (m_recording && (info.attributes & FILE_DIRECTORY) &&
             !m_folder->recordFolder(RecordedFolder::Named, name, nameLength, info))
             stopRecording();

@@ -91,11 +91,11 @@ int PreparedFolder::prepare(std::size_t budget) {
     } else {
         fd = openLongPath(AT_FDCWD, m_path.data(), m_path.size(), flags);
         // Only the very folder that was listed: a path that now leads
-        // elsewhere is the search's to find out about, relative to the folder
-        // it has open.
+        // elsewhere, or a folder the listing could not identify, is the
+        // search's to find out about, relative to the folder it has open.
         struct stat status;
-        ok = fd >= 0 && fstat(fd, &status) == 0 && status.st_dev == m_listed.device &&
-             status.st_ino == m_listed.inode;
+        ok = fd >= 0 && m_listed.identified && fstat(fd, &status) == 0 &&
+             status.st_dev == m_listed.device && status.st_ino == m_listed.inode;
     }
     if (fd < 0)
         return -1;
@@ -115,11 +115,8 @@ int PreparedFolder::prepare(std::size_t budget) {
                 {}, static_cast<std::uint32_t>(m_names.size()), PreparedEntry::Named};
             if (isDotOrDotDot(name)) {
                 entry.kind = name[1] == '\0' ? PreparedEntry::Dot : PreparedEntry::DotDot;
-            } else if (int error = queryEntry(fd, name, &entry.info)) {
-                if (error == ENOENT)
-                    continue; // Gone since it was listed, as a search would skip it.
-                ok = false;
-                break;
+            } else if (queryEntry(fd, name, dirent->type, &entry.info) == ENOENT) {
+                continue; // Gone since it was listed, as a search would skip it.
             }
             if (nameLength >= 256 || bytes() > budget) {
                 ok = false;

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include <dirent.h>   // DT_DIR
 #include <fcntl.h>    // openat
 #include <sys/stat.h> // fstat
 #include <unistd.h>   // close
@@ -146,6 +147,9 @@ int SearchRegistry::findFolder(std::string_view path, bool bare,
                 return error;
             if (int error = openFd(*child))
                 return error;
+            if (!child->self().identified)
+                if (int error = checkIdentity(*child))
+                    return error;
             *folder = std::move(child);
             return 0;
         }
@@ -154,8 +158,9 @@ int SearchRegistry::findFolder(std::string_view path, bool bare,
     auto root = std::make_shared<SearchFolder>(*this, std::string(path), bare);
     if (int error = openFd(*root))
         return error;
+    // Queried through its descriptor, which needs no search permission.
     EntryInfo self;
-    if (int error = queryEntry(root->fd(), ".", &self))
+    if (int error = queryEntry(root->fd(), "", DT_DIR, &self))
         return error;
     root->setSelf(self);
     if (searchReadAhead() && ReadAheadPool::instance().threads() > 0)
@@ -178,14 +183,29 @@ int SearchRegistry::ensureFd(SearchFolder& folder) {
         SearchFolder& reopened = **at;
         if (int error = openFd(reopened))
             return error;
-        // The folder must still be the one that was listed.
-        struct stat status;
-        if (fstat(reopened.fd(), &status) != 0)
-            return errno;
-        if (status.st_dev != reopened.self().device || status.st_ino != reopened.self().inode) {
-            closeFd(reopened);
-            return ESTALE;
-        }
+        if (int error = checkIdentity(reopened))
+            return error;
+    }
+    return 0;
+}
+
+int SearchRegistry::checkIdentity(SearchFolder& folder) {
+    struct stat status;
+    if (fstat(folder.fd(), &status) != 0)
+        return errno;
+    EntryInfo self = folder.self();
+    if (!self.identified) {
+        // Its listing could not tell what it is: the first opening does.
+        self.device = status.st_dev;
+        self.inode = status.st_ino;
+        self.identified = true;
+        folder.setSelf(self);
+        return 0;
+    }
+    // The folder must still be the one that was listed.
+    if (status.st_dev != self.device || status.st_ino != self.inode) {
+        closeFd(folder);
+        return ESTALE;
     }
     return 0;
 }

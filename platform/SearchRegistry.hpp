@@ -67,6 +67,11 @@ private:
     bool closeOldest(const SearchFolder* keep);
     void retire(std::unique_ptr<FolderSearch> search);
     FolderSearch* lookUp(HDIR handle);
+    // Checks that the folder's open descriptor is the folder that was listed,
+    // or, if its listing could not identify it, learns what it is. Returns 0,
+    // or the errno of the failure (ESTALE: another folder, whose descriptor
+    // is closed).
+    int checkIdentity(SearchFolder& folder);
 
     std::vector<std::unique_ptr<char[]>> m_buffers;
     std::vector<std::unique_ptr<FolderSearch>> m_searches;

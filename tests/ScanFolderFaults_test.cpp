@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -39,6 +40,32 @@ std::vector<std::uint64_t> chainSizes(const std::string& start, int levels,
     if (sizes.size() != static_cast<std::size_t>(levels) + 1)
         throw std::runtime_error("chain cut short below " + start);
     return sizes;
+}
+
+// A wrapper that runs the child under strace, its threads too, with these
+// options and no output.
+std::vector<std::string> underStrace(std::initializer_list<const char*> options) {
+    std::vector<std::string> command = {"strace", "-f", "-qq", "-o", "/dev/null"};
+    command.insert(command.end(), options.begin(), options.end());
+    return command;
+}
+
+// Folders "s0", "s1", ... at the root, each with a file and a subfolder
+// holding another: enough of them that many are listed after any other entry
+// of the root, whatever the order. Returns what they add to both byte sums;
+// each adds 2 files and 2 folders.
+std::uint64_t makeSiblingTrees(TempTree& tree, int count) {
+    std::uint64_t bytes = 0;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "s" + std::to_string(i);
+        tree.makeFolder(name);
+        tree.makeFile(name + "/file", static_cast<std::uint64_t>(i) + 1);
+        tree.makeFolder(name + "/inner");
+        tree.makeFile(name + "/inner/file", 100);
+        bytes += static_cast<std::uint64_t>(i) + 1 + 100 + walkedFolderBytes(tree, name, "") +
+                 walkedFolderBytes(tree, name + "/inner", name);
+    }
+    return bytes;
 }
 
 } // namespace
@@ -87,15 +114,8 @@ TEST_P(ScanFolderFaults, ListingThatFailsHalfwayKeepsWhatItAddedAndTheWalkGoesOn
 
     ChildWalk failing;
     // The second read of the listing, the first pass's, fails.
-    failing.wrapper = {"strace",
-                       "-f",
-                       "-qq",
-                       "-o",
-                       "/dev/null",
-                       "-e",
-                       "trace=getdents64",
-                       "-e",
-                       "inject=getdents64:error=EIO:when=2"};
+    failing.wrapper =
+        underStrace({"-e", "trace=getdents64", "-e", "inject=getdents64:error=EIO:when=2"});
     const WalkFigures figures = walkFiguresInChild(tree.root(), failing);
 
     const std::uint64_t subFiles = 5;
@@ -216,6 +236,96 @@ TEST_P(ScanFolderFaults, FolderPastTheLayersPathLimitIsCountedNotEntered) {
     ASSERT_GT(walked, 0);
     EXPECT_EQ(walkFigures(tree.root()),
               (WalkFigures{bytes, bytes, 0, static_cast<std::uint64_t>(listed)}));
+}
+
+TEST_P(ScanFolderFaults, AttributeThatCannotBeReadLeavesItsFolderWhole) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can take the identity of nobody";
+    TempTree tree;
+    tree.makeFolder("private", 0700);
+    tree.makeFile("private/inside", 1000);
+    if (!tree.setAttribute("private", "user.secret", "0123456789"))
+        GTEST_SKIP() << "this file system takes no user extended attributes";
+    const int siblings = 20;
+    const std::uint64_t bytes =
+        argumentBytes(tree) + tree.sizeOf("private") + makeSiblingTrees(tree, siblings);
+
+    ChildWalk asNobody;
+    asNobody.asNobody = true;
+    // Nobody may see the attribute's name but not its value: "user.secret"
+    // counts as empty, 4 + 1 + 1 + 2 + 12 = 20 bytes, in a list of 24.
+    // "private" is counted, not entered.
+    EXPECT_EQ(walkFiguresInChild(tree.root(), asNobody),
+              (WalkFigures{bytes, bytes + 24 / 2, 2u * siblings, 2u * siblings + 1}));
+}
+
+TEST_P(ScanFolderFaults, FolderReadableButNotSearchableGivesItsEntriesAsListed) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can take the identity of nobody";
+    TempTree tree;
+    tree.makeFolder("listOnly", 0744);
+    tree.makeFile("listOnly/a", 100);
+    tree.makeFile("listOnly/b", 200);
+    tree.makeFile("listOnly/.c", 300);
+    tree.makeFolder("listOnly/sub");
+    tree.makeFile("listOnly/sub/deep", 400);
+    const int siblings = 8;
+    const std::uint64_t siblingBytes = makeSiblingTrees(tree, siblings);
+
+    ChildWalk asNobody;
+    asNobody.asNobody = true;
+    // Inside "listOnly" nothing can be looked at: its files and its folder
+    // count with size 0, and "sub" is not entered. Its "." and ".." are its
+    // entry in the root and the root, which could be read.
+    const std::uint64_t bytes =
+        argumentBytes(tree) + walkedFolderBytes(tree, "listOnly", "") + siblingBytes;
+    EXPECT_EQ(walkFiguresInChild(tree.root(), asNobody),
+              (WalkFigures{bytes, bytes, 3 + 2u * siblings, 2 + 2u * siblings}));
+
+    // Walked as the argument, its "." is read through the open folder; its
+    // "..", which is reached through it, cannot be read.
+    const std::uint64_t own = tree.sizeOf("listOnly");
+    EXPECT_EQ(walkFiguresInChild(tree.path("listOnly"), asNobody), (WalkFigures{own, own, 3, 1}));
+}
+
+TEST_P(ScanFolderFaults, EntriesWhoseSizeCannotBeReadCountWithoutIt) {
+    if (access("/usr/bin/strace", X_OK) != 0)
+        GTEST_SKIP() << "strace is not installed";
+    TempTree tree;
+    tree.makeFile("a", 1);
+    tree.makeFile("victim", 1000);
+    tree.makeFile("z", 2);
+    // A folder whose size query fails but which can be entered, holding more
+    // nested folders than the walk keeps descriptors, so that it must open
+    // that folder again and know it for the same.
+    tree.makeFolder("vfolder");
+    tree.makeFile("vfolder/f", 7);
+    const int chains = 3;
+    const int levels = 20;
+    // "vfolder" lists the root as its "..".
+    std::uint64_t bytes = argumentBytes(tree) + 1 + 2 + 7 + tree.sizeOf("");
+    for (int c = 0; c < chains; ++c) {
+        const std::string chain = "vfolder/c" + std::to_string(c);
+        tree.makeFolder(chain);
+        tree.makeFile(tree.makeChain(chain, levels, "d") + "/bottom", 5);
+        const std::vector<std::uint64_t> sizes = chainSizes(tree.path(chain), levels, "d");
+        // The chain's top lists "vfolder", whose size is not known, as "..".
+        bytes += 2 * sizes[0] + 5;
+        for (int level = 1; level <= levels; ++level)
+            bytes += 2 * sizes[level] + sizes[level - 1];
+    }
+    tree.makeFolder("zafter");
+    tree.makeFile("zafter/h", 40);
+    bytes += 40 + walkedFolderBytes(tree, "zafter", "");
+
+    ChildWalk failing;
+    // Every size query of the two names fails; nothing else does.
+    failing.wrapper = underStrace({"-P", "victim", "-P", "vfolder", "-e", "trace=newfstatat", "-e",
+                                   "inject=newfstatat:error=EIO"});
+    // "victim" is a file of size 0; "vfolder" a folder of size 0, as its own
+    // "." and as ".." of its chains, walked in full.
+    EXPECT_EQ(walkFiguresInChild(tree.root(), failing),
+              (WalkFigures{bytes, bytes, 5 + chains, 2 + chains * (levels + 1)}));
 }
 
 INSTANTIATE_WALK_MODES(ScanFolderFaults);

@@ -2,18 +2,52 @@
 #include "TempTree.hpp"
 #include "WalkFigures.hpp"
 #include "WalkModes.hpp"
+#include "refuseSystemCalls.hpp"
 #include "scanFolder.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
 WalkFigures sameSums(std::uint64_t bytes, std::uint64_t files, std::uint64_t folders) {
     return {bytes, bytes, files, folders};
 }
+
+// Two files and two folders with attributes of known sizes; false when the
+// file system takes no user attributes. The lists:
+// - "one", 10 bytes: "user.a" = "xyz", 4 + 1 + 1 + 2 + 7 + 3 = 18, rounded to
+//   20; with the list's own 4, 24.
+// - "two", 20 bytes: "user.first", 100 bytes, 8 + 11 + 100 = 119 -> 120, and
+//   "user.b", empty, 8 + 7 = 15 -> 16: a list of 140.
+// - "tagged": "user.t", 10 bytes, 8 + 7 + 10 = 25 -> 28: a list of 32, listed
+//   as "tagged" in the root, as "." inside, and as ".." in "tagged/child".
+bool makeTaggedTree(TempTree& tree) {
+    tree.makeFile("one", 10);
+    if (!tree.setAttribute("one", "user.a", "xyz"))
+        return false;
+    tree.makeFile("two", 20);
+    tree.setAttribute("two", "user.first", std::string(100, 'v'));
+    tree.setAttribute("two", "user.b", "");
+    tree.makeFolder("tagged");
+    tree.setAttribute("tagged", "user.t", std::string(10, 't'));
+    tree.makeFolder("tagged/child");
+    return true;
+}
+
+// Its figures, the attribute lists aside.
+WalkFigures taggedTreeFigures(const TempTree& tree) {
+    return sameSums(argumentBytes(tree) + 10 + 20 + walkedFolderBytes(tree, "tagged", "") +
+                        walkedFolderBytes(tree, "tagged/child", "tagged"),
+                    2, 2);
+}
+
+// What its attribute lists add to totalUsedBytes.
+constexpr std::uint64_t kTaggedTreeLists = 24 / 2 + 140 / 2 + 3 * (32 / 2);
 
 } // namespace
 
@@ -89,28 +123,47 @@ TEST_P(ScanFolder, NamedPipeIsCountedWithoutBlocking) {
 
 TEST_P(ScanFolder, ExtendedAttributesAddHalfTheirListSize) {
     TempTree tree;
-    tree.makeFile("one", 10);
-    if (!tree.setAttribute("one", "user.a", "xyz"))
+    if (!makeTaggedTree(tree))
         GTEST_SKIP() << "this file system takes no user extended attributes";
-    // "user.a": 4 + 1 + 1 + 2 + 7 + 3 = 18, rounded to 20; with the list's own 4, 24.
-    tree.makeFile("two", 20);
-    ASSERT_TRUE(tree.setAttribute("two", "user.first", std::string(100, 'v')));
-    ASSERT_TRUE(tree.setAttribute("two", "user.b", ""));
-    // 8 + 11 + 100 = 119 -> 120, and 8 + 7 = 15 -> 16: a list of 140.
-    tree.makeFolder("tagged");
-    ASSERT_TRUE(tree.setAttribute("tagged", "user.t", std::string(10, 't')));
-    // 8 + 7 + 10 = 25 -> 28: a list of 32, listed as "tagged" in the root and as
-    // "." inside, and as ".." in its subfolder.
-    tree.makeFolder("tagged/child");
+    WalkFigures expected = taggedTreeFigures(tree);
+    expected.totalUsedBytes += kTaggedTreeLists;
+    EXPECT_EQ(walkFigures(tree.root()), expected);
+}
 
-    const std::uint64_t bytes = argumentBytes(tree) + 10 + 20 +
-                                walkedFolderBytes(tree, "tagged", "") +
-                                walkedFolderBytes(tree, "tagged/child", "tagged");
-    const WalkFigures figures = walkFigures(tree.root());
-    EXPECT_EQ(figures.totalFileBytes, bytes);
-    EXPECT_EQ(figures.totalUsedBytes, bytes + 24 / 2 + 140 / 2 + 3 * (32 / 2));
-    EXPECT_EQ(figures.fileCount, 2u);
-    EXPECT_EQ(figures.folderCount, 2u);
+TEST_P(ScanFolder, AttributeCallsRefusedOrFailingGiveWhatCanBeRead) {
+    // The calls relative to a folder refused as an older kernel or a sandbox
+    // refuses them: the same figures. Failing as some file systems make
+    // them fail: what could be read.
+    TempTree tree;
+    if (!makeTaggedTree(tree))
+        GTEST_SKIP() << "this file system takes no user extended attributes";
+    // Each value counted as empty: "one" 4 + 16; "two" 4 + 20 + 16; "tagged" 4 + 16.
+    const std::uint64_t emptyValues = 20 / 2 + 40 / 2 + 3 * (20 / 2);
+    struct Case {
+        const char* what;
+        std::vector<long> calls;
+        int error;
+        std::uint64_t lists;
+    };
+    const Case cases[] = {
+        {"as they are", {}, 0, kTaggedTreeLists},
+        {"refused as by an older kernel",
+         {kGetxattratCall, kListxattratCall},
+         ENOSYS,
+         kTaggedTreeLists},
+        {"refused as by a sandbox", {kGetxattratCall, kListxattratCall}, EPERM, kTaggedTreeLists},
+        {"values refused as by a sandbox", {kGetxattratCall}, EPERM, kTaggedTreeLists},
+        {"lists failing", {kListxattratCall}, EIO, 0},
+        {"values not supported", {kGetxattratCall}, ENOTSUP, emptyValues},
+    };
+    for (const Case& c : cases) {
+        ChildWalk how;
+        how.refusedCalls = c.calls;
+        how.refusedWith = c.error;
+        WalkFigures expected = taggedTreeFigures(tree);
+        expected.totalUsedBytes += c.lists;
+        EXPECT_EQ(walkFiguresInChild(tree.root(), how), expected) << c.what;
+    }
 }
 
 TEST(addEntrySizes, FollowsTheListRule) {

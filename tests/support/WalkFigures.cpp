@@ -2,6 +2,7 @@
 
 #include "ScanCounters.hpp"
 #include "SearchReadAhead.hpp"
+#include "refuseSystemCalls.hpp"
 #include "scanFolder.hpp"
 
 #include <cerrno>
@@ -27,6 +28,7 @@ constexpr const char* kChildNobody = "DISKUSAGE_WALK_NOBODY";
 constexpr const char* kChildFileLimit = "DISKUSAGE_WALK_FILE_LIMIT";
 constexpr const char* kChildReadAhead = "DISKUSAGE_WALK_READ_AHEAD";
 constexpr const char* kChildEndMidWalk = "DISKUSAGE_WALK_END_MIDWAY";
+constexpr const char* kChildRefusedCalls = "DISKUSAGE_WALK_REFUSED_CALLS";
 
 struct WalkJob {
     std::string folder;
@@ -57,6 +59,20 @@ bool becomeNobody() {
     return setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0;
 }
 
+// Refuses the calls that `text` names: "ERROR CALL CALL...", all numbers.
+bool refuseCalls(const char* text) {
+    char* end = nullptr;
+    const int error = static_cast<int>(std::strtol(text, &end, 10));
+    std::vector<long> calls;
+    for (const char* at = end;; at = end) {
+        const long call = std::strtol(at, &end, 10);
+        if (end == at)
+            break;
+        calls.push_back(call);
+    }
+    return refuseSystemCalls(calls, error);
+}
+
 // The child's side: a copy of the test program started with kChildFolder set
 // walks and prints before the tests could begin.
 int runAsChild() {
@@ -74,6 +90,8 @@ int runAsChild() {
         setSearchReadAhead(std::strcmp(readAhead, "1") == 0);
     if (std::getenv(kChildNobody) && !becomeNobody())
         _exit(4);
+    if (const char* refused = std::getenv(kChildRefusedCalls); refused && !refuseCalls(refused))
+        _exit(7);
     if (std::getenv(kChildEndMidWalk)) {
         // Never destroyed: the walk still uses it while the process ends.
         static WalkJob* job = new WalkJob{folder, {}};
@@ -184,6 +202,12 @@ ChildRun runChild(const std::string& folder, const ChildWalk& how, bool endMidWa
             setenv(kChildEndMidWalk, "1", 1);
         if (how.asNobody)
             setenv(kChildNobody, "1", 1);
+        if (!how.refusedCalls.empty()) {
+            std::string refused = std::to_string(how.refusedWith);
+            for (long call : how.refusedCalls)
+                refused += " " + std::to_string(call);
+            setenv(kChildRefusedCalls, refused.c_str(), 1);
+        }
         // The leak checker cannot run under a tracer.
         if (!how.wrapper.empty())
             setenv("ASAN_OPTIONS", "detect_leaks=0", 1);

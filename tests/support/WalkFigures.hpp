@@ -9,7 +9,8 @@
 // such as strace, as the user nobody, or with a low soft limit of open files;
 // the child walks with the read-ahead on or off as this process has it; a
 // child that has not finished within the timeout is killed and the test
-// fails, so that a walk that blocks or loops cannot hang the suite.
+// fails, so that a walk that blocks or loops cannot hang the suite. The child
+// may also refuse chosen system calls, as an older kernel or a sandbox would.
 
 #include "TempTree.hpp"
 
@@ -44,6 +45,8 @@ struct ChildWalk {
     bool asNobody = false;            // Walk without root's overrides, as nobody.
     int fileLimit = 0;                // Soft limit of open files, if not 0.
     int timeoutSeconds = 120;
+    std::vector<long> refusedCalls; // System calls that fail with refusedWith.
+    int refusedWith = 0;
 };
 
 // Runs `check` in a forked child that has taken the identity of nobody, and
