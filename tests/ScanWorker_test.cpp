@@ -148,51 +148,58 @@ std::vector<std::string> midWalkEnvironment(const XvfbSession& x) {
     return environment;
 }
 
-// The program on one CPU: there the search has no threads to read ahead with,
-// so a walk takes as long as one thread needs for it.
-std::vector<std::string> onOneCpu(const std::string& folder) {
+// Each folder-listing call of the walk is held back this long, so that a walk
+// lasts at least as many of these as it makes such calls, however fast the
+// machine.
+constexpr std::chrono::milliseconds kListingDelay = 100ms;
+
+// The first CPU this process may use.
+int firstCpu() {
     cpu_set_t cpus;
     CPU_ZERO(&cpus);
     int first = 0;
     if (sched_getaffinity(0, sizeof cpus, &cpus) == 0)
         while (first < CPU_SETSIZE - 1 && !CPU_ISSET(first, &cpus))
             ++first;
-    return {"taskset", "-c", std::to_string(first), testpaths::diskusageExe(), folder};
+    return first;
 }
 
-// A tree that takes seconds to walk on one CPU: many folders of symbolic
-// links, which cost little to make.
-void makeLongWalk(TempTree& tree) {
-    constexpr int folders = 40;
-    constexpr int linksPerFolder = 15000;
-    for (int folder = 0; folder < folders; ++folder) {
-        // Appended to a new string, not "literal" + temporary: GCC 12 at -O3 warns
-        // falsely (-Wrestrict) on the latter.
+// The program under strace, every listing call delayed by kListingDelay. On
+// one CPU the search reads nothing ahead, so the walk's calls come one after
+// another.
+std::vector<std::string> slowWalk(const std::string& folder) {
+    const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(kListingDelay);
+    return {"strace",
+            "-f",
+            "-qq",
+            "-o",
+            "/dev/null",
+            "-e",
+            "trace=getdents64",
+            "-e",
+            "inject=getdents64:delay_exit=" + std::to_string(delay.count()),
+            "taskset",
+            "-c",
+            std::to_string(firstCpu()),
+            testpaths::diskusageExe(),
+            folder};
+}
+
+// A tree whose slowed walk takes some 12 s: 60 folders of one file, each
+// listed with two calls (its entries, then the end), and the top folder.
+constexpr int kSlowFolders = 60;
+constexpr std::chrono::milliseconds kSlowWalkLeast = (2 * kSlowFolders + 2) * kListingDelay;
+
+void makeSlowWalk(TempTree& tree) {
+    for (int folder = 0; folder < kSlowFolders; ++folder) {
         const std::string name = std::string("f").append(std::to_string(folder));
         tree.makeFolder(name);
-        int descriptor = open(tree.path(name).c_str(), O_RDONLY | O_DIRECTORY);
-        ASSERT_GE(descriptor, 0);
-        for (int link = 0; link < linksPerFolder; ++link)
-            ASSERT_EQ(symlinkat("target", descriptor, std::to_string(link).c_str()), 0);
-        close(descriptor);
+        tree.makeFile(name + "/a", 1);
     }
 }
 
-// How long the walk of the tree takes, from the window's coming up until its
-// title shows the result.
-std::chrono::milliseconds walkTime(XvfbSession& x, const std::string& folder) {
-    ChildProcess program(onOneCpu(folder), x.environment());
-    std::optional<std::string> window = x.waitForWindow("Disk usage");
-    EXPECT_TRUE(window);
-    if (!window)
-        return 0ms;
-    auto shown = Clock::now();
-    while (windowName(x, *window) == "Disk usage" && Clock::now() - shown < 120s)
-        std::this_thread::sleep_for(20ms);
-    auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - shown);
-    x.pressKey(*window, "Escape");
-    expectCleanEnd(program, 20s);
-    return taken;
+bool haveStrace() {
+    return access("/usr/bin/strace", X_OK) == 0;
 }
 
 TEST(ScanWorker, ShowsTheFolderBothSumsTheCountsAndTheTitle) {
@@ -301,10 +308,12 @@ TEST(ScanWorker, AFolderThatFailsTheCheckShowsItsBoxThenTheWindowCloses) {
 // A long walk leaves the window usable: it comes up at once, says that it is
 // examining, moves with its title bar and closes.
 TEST(ScanWorker, TheWindowComesUpAndCanBeMovedWhileALongWalkRuns) {
+    if (!haveStrace())
+        GTEST_SKIP() << "strace is not installed";
     TempTree tree;
-    makeLongWalk(tree);
+    makeSlowWalk(tree);
     XvfbSession x;
-    ChildProcess program(onOneCpu(tree.root()), midWalkEnvironment(x));
+    ChildProcess program(slowWalk(tree.root()), midWalkEnvironment(x));
     std::optional<std::string> window = x.waitForWindow("Disk usage");
     ASSERT_TRUE(window) << program.standardError();
     const WindowGeometry frame = x.geometry(*window);
@@ -331,22 +340,21 @@ TEST(ScanWorker, TheWindowComesUpAndCanBeMovedWhileALongWalkRuns) {
 // Closing at a random moment of the walk ends the program at once, with exit
 // code 0 and no result shown, however often it is done.
 TEST(ScanWorker, ClosingDuringTheWalkEndsAtOnceEveryTime) {
+    if (!haveStrace())
+        GTEST_SKIP() << "strace is not installed";
     TempTree tree;
-    makeLongWalk(tree);
+    makeSlowWalk(tree);
     XvfbSession x;
-    const std::chrono::milliseconds whole = walkTime(x, tree.root());
-    ASSERT_GT(whole, 500ms) << "the tree walks too fast to close during the walk";
-
     const std::vector<std::string> environment = midWalkEnvironment(x);
     std::mt19937 random(std::random_device{}());
-    // A quarter of one measured walk: later walks on a loaded machine may run
-    // faster than the one measured, and Esc must still come mid-walk.
-    std::uniform_int_distribution<int> delay(0, int(whole.count() / 4));
+    // Esc comes well within the least the walk can take, even counting the
+    // time the window needs to come up.
+    std::uniform_int_distribution<int> delay(0, int(kSlowWalkLeast.count() / 8));
     for (int round = 0; round < 50; ++round) {
         const int wait = delay(random);
         SCOPED_TRACE("round " + std::to_string(round) + ", Esc after " + std::to_string(wait) +
                      " ms");
-        ChildProcess program(onOneCpu(tree.root()), environment);
+        ChildProcess program(slowWalk(tree.root()), environment);
         std::optional<std::string> window = x.waitForWindow("Disk usage");
         ASSERT_TRUE(window) << program.standardError();
         std::this_thread::sleep_for(std::chrono::milliseconds(wait));
