@@ -169,8 +169,11 @@ int firstCpu() {
 // another.
 std::vector<std::string> slowWalk(const std::string& folder) {
     const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(kListingDelay);
+    // Only the listing calls stop at the tracer, so the window's own calls
+    // run at full speed.
     return {"strace",
             "-f",
+            "--seccomp-bpf",
             "-qq",
             "-o",
             "/dev/null",
@@ -321,10 +324,12 @@ TEST(ScanWorker, TheWindowComesUpAndCanBeMovedWhileALongWalkRuns) {
 
     // Drag the title bar, the band of 25 pixels at the top, by (-120, 80).
     x.drag(frame.x + 100, frame.y + 12, frame.x - 20, frame.y + 92);
+    // The window follows the pointer's moves as it is served them: wait until
+    // it has come to rest where the drag ended.
     WindowGeometry moved{};
-    for (int attempt = 0; attempt < 50; ++attempt) {
+    for (int attempt = 0; attempt < 250; ++attempt) {
         moved = x.geometry(*window);
-        if (moved.x != frame.x)
+        if (moved.x == frame.x - 120 && moved.y == frame.y + 80)
             break;
         std::this_thread::sleep_for(20ms);
     }
