@@ -296,6 +296,51 @@ TEST(ScanWorker, AFolderThatFailsTheCheckShowsItsBoxThenTheWindowCloses) {
     }
 }
 
+std::vector<std::string> asNobody(const std::string& folder) {
+    return {"setpriv",        "--reuid=65534",           "--regid=65534",
+            "--clear-groups", testpaths::diskusageExe(), folder};
+}
+
+// As a user who may not list the folder: the access-denied box, not a window
+// of zeros. A folder below the argument that cannot be listed stays counted
+// and is not entered.
+TEST(ScanWorker, AFolderTheUserMayNotListShowsTheAccessDeniedBox) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can take the identity of nobody";
+    TempTree tree;
+    tree.makeFolder("locked", 0700);
+    tree.makeFile("locked/inside", 10);
+    tree.makeFolder("outer");
+    tree.makeFolder("outer/locked", 0700);
+    tree.makeFile("outer/locked/inside", 10);
+    {
+        SCOPED_TRACE("the argument");
+        XvfbSession x;
+        ChildProcess program(asNobody(tree.path("locked")), x.environment());
+        std::optional<std::string> box =
+            x.waitForWindow(XvfbSession::exactName("Usage error: return code 5"));
+        ASSERT_TRUE(box) << program.standardError();
+        const WindowGeometry where = x.geometry(*box);
+        x.click(where.x + where.width / 2, where.y + 17, 3);
+        EXPECT_EQ(x.primarySelection(),
+                  "Please check that " + tree.path("locked") + " exists and may be accessed.");
+        EXPECT_FALSE(program.waitForExit(300ms)); // the box waits for the user
+        x.pressKey(*box, "Return");
+        expectCleanEnd(program, 20s);
+    }
+    {
+        SCOPED_TRACE("a folder below it");
+        XvfbSession x;
+        ChildProcess program(asNobody(tree.path("outer")), x.environment());
+        std::optional<std::string> window = x.waitForWindow("Disk usage - [0-9]+ Kb");
+        ASSERT_TRUE(window) << program.standardError();
+        EXPECT_EQ(fieldText(x, x.geometry(*window), statusField),
+                  "Found 0 files and 1 subfolders.");
+        x.pressKey(*window, "Escape");
+        expectCleanEnd(program, 20s);
+    }
+}
+
 // A long walk leaves the window usable: it comes up at once, says that it is
 // examining, moves with its title bar and closes.
 TEST(ScanWorker, TheWindowComesUpAndCanBeMovedWhileALongWalkRuns) {
