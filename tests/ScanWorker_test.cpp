@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -293,6 +295,39 @@ TEST(ScanWorker, AFolderThatFailsTheCheckShowsItsBoxThenTheWindowCloses) {
         EXPECT_FALSE(program.waitForExit(300ms)); // the box waits for the user
         x.pressKey(*box, "Return");
         expectCleanEnd(program, 20s);
+    }
+}
+
+// A folder name that holds markup is shown as typed, never rendered: no bold
+// text, and no picture loaded from the file it names.
+TEST(ScanWorker, AFolderNameWithMarkupIsShownAsPlainText) {
+    TempTree tree;
+    tree.makeFile("picture.png", 100);
+    const std::string names[] = {"<b>x</b>", "<img src=" + tree.path("picture.png") + ">",
+                                 "&amp; <i>"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string folder = tree.path(name);
+        const std::string opened = tree.path("opened-" + std::to_string(&name - names));
+        XvfbSession x;
+        std::vector<std::string> environment = x.environment();
+        environment.push_back("ASAN_OPTIONS=detect_leaks=0"); // no leak check under a tracer
+        ChildProcess program({"strace", "-f", "-qq", "-e", "trace=open,openat", "-o", opened,
+                              testpaths::diskusageExe(), folder},
+                             environment);
+        std::optional<std::string> box = x.waitForWindow("Usage error: return code [0-9]+");
+        ASSERT_TRUE(box) << program.standardError();
+        const WindowGeometry where = x.geometry(*box);
+        x.click(where.x + where.width / 2, where.y + 17, 3);
+        EXPECT_EQ(x.primarySelection(),
+                  "Please check that " + folder + " exists and may be accessed.");
+        x.pressKey(*box, "Return");
+        expectCleanEnd(program, 20s);
+
+        std::ifstream trace(opened);
+        const std::string calls{std::istreambuf_iterator<char>(trace), {}};
+        ASSERT_NE(calls.find("openat("), std::string::npos);
+        EXPECT_EQ(calls.find('"' + tree.path("picture.png") + '"'), std::string::npos);
     }
 }
 
