@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-qpa-plugins libgl-dev
+    # The window layer's window-manager hints and window watch, on Qt's X connection.
+    libxcb1-dev
     libgtest-dev
     xvfb xdotool x11-utils xclip imagemagick
     fonts-urw-base35 fonts-liberation fontconfig

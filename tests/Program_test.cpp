@@ -97,6 +97,21 @@ TEST(Program, DraggingTheTitleBarMovesTheWindow) {
     EXPECT_EQ(program.waitForExit(20s), 0) << program.standardError();
 }
 
+// The window manager is asked, before the window first shows, to give it no
+// taskbar or pager entry; the request still stands once the walk is done.
+TEST(Program, TheWindowAsksForNoWindowListEntry) {
+    XvfbSession x;
+    TempTree folder;
+    ChildProcess program(commandLine({folder.root()}), x.environment());
+    std::optional<std::string> window = x.waitForWindow("Disk usage - [0-9]+ Kb");
+    ASSERT_TRUE(window) << program.standardError();
+    const std::string states = x.run({"xprop", "-id", *window, "_NET_WM_STATE"}).output;
+    EXPECT_NE(states.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << states;
+    EXPECT_NE(states.find("_NET_WM_STATE_SKIP_PAGER"), std::string::npos) << states;
+    x.pressKey(*window, "Escape");
+    EXPECT_EQ(program.waitForExit(20s), 0) << program.standardError();
+}
+
 TEST(Program, NoWindowSystemEndsWithItsTextAndCode3) {
     TempTree folder;
     ChildProcess program(commandLine({folder.root()}),
