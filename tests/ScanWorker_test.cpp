@@ -298,6 +298,18 @@ TEST(ScanWorker, AFolderThatFailsTheCheckShowsItsBoxThenTheWindowCloses) {
     }
 }
 
+// Another program destroys the error box's X window: the box counts as
+// answered, and the window closes as after it.
+TEST(ScanWorker, ABoxThatAnotherProgramDestroysCountsAsAnswered) {
+    TempTree tree;
+    XvfbSession x;
+    ChildProcess program(commandLine(tree.path("missing")), x.environment());
+    std::optional<std::string> box = x.waitForWindow("Usage error: return code 2");
+    ASSERT_TRUE(box) << program.standardError();
+    ASSERT_EQ(x.run({"xdotool", "windowclose", *box}).exitCode, 0);
+    expectCleanEnd(program, 20s);
+}
+
 // A folder name that holds markup is shown as typed, never rendered: no bold
 // text, and no picture loaded from the file it names.
 TEST(ScanWorker, AFolderNameWithMarkupIsShownAsPlainText) {
