@@ -109,5 +109,8 @@ APIRET DosFindNext(HDIR handle, void* buffer, ULONG length, ULONG* count);
 // and has no other effect.
 APIRET DosFindClose(HDIR handle);
 
-// Fills the record (FIL_STANDARD, a FILESTATUS3) for the path.
+// Fills the record (FIL_STANDARD, a FILESTATUS3) for the path. A folder must
+// also be listable: one whose listing cannot be read fails with the code of
+// that failure (ERROR_ACCESS_DENIED for one the caller may not read), while a
+// shortage of descriptors or memory at that moment does not fail the query.
 APIRET DosQueryPathInfo(const char* path, ULONG level, void* buffer, ULONG length);

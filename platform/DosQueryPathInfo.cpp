@@ -1,13 +1,42 @@
 #include "DosFileSystem.hpp"
 
 #include "EntryInfo.hpp"
+#include "FolderListing.hpp"
 #include "LongPath.hpp"
 
 #include <cerrno>
 #include <cstring>
 #include <string_view>
 
+#include <fcntl.h>    // O_DIRECTORY
 #include <sys/stat.h> // struct stat
+#include <unistd.h>   // close
+
+namespace {
+
+// Running short of descriptors or memory says nothing about the folder itself.
+bool isShortage(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOMEM;
+}
+
+// A folder that exists but cannot be listed would walk as an empty one, so the
+// query opens it as a folder and reads the start of its listing. Read
+// permission is what listing needs; a folder without search permission passes.
+APIRET checkListing(const char* path, std::size_t length) {
+    const int fd = openLongPath(AT_FDCWD, path, length, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return isShortage(errno) ? NO_ERROR : dosErrorFromErrno(errno);
+    // Room for the longest name's record.
+    alignas(KernelDirent) char buffer[1024];
+    const long filled = readFolderListing(fd, buffer, sizeof buffer);
+    const int error = errno;
+    close(fd);
+    if (filled < 0 && !isShortage(error))
+        return dosErrorFromErrno(error);
+    return NO_ERROR;
+}
+
+} // namespace
 
 APIRET DosQueryPathInfo(const char* path, ULONG level, void* buffer, ULONG length) {
     if (!path || !buffer)
@@ -31,6 +60,10 @@ APIRET DosQueryPathInfo(const char* path, ULONG level, void* buffer, ULONG lengt
     const std::size_t slash = whole.rfind('/');
     const std::string_view lastName =
         slash == std::string_view::npos ? whole : whole.substr(slash + 1);
+    if (S_ISDIR(status.st_mode))
+        if (APIRET code = checkListing(path, pathLength); code != NO_ERROR)
+            return code;
+
     ULONG attributes = attributesOf(status.st_mode, "");
     if (lastName.starts_with('.') && lastName != "." && lastName != "..")
         attributes |= FILE_HIDDEN;

@@ -1,6 +1,7 @@
 #include "FrameWidget.hpp"
 
 #include "IFrameWindow.hpp"
+#include "KeepOutOfWindowList.hpp"
 #include "TitleBar.hpp"
 #include "WindowPlatform.hpp"
 
@@ -18,6 +19,14 @@ FrameWidget::FrameWidget(IFrameWindow* frame, bool withBorder, bool withTitleBar
       m_withBorder(withBorder) {
     if (withTitleBar)
         m_titleBar = new TitleBar(this);
+}
+
+bool FrameWidget::event(QEvent* event) {
+    // The native window comes into being just before it is first shown: the
+    // window manager reads the hint when it first sees the window.
+    if (event->type() == QEvent::WinIdChange)
+        keepOutOfWindowList(internalWinId());
+    return QWidget::event(event);
 }
 
 void FrameWidget::paintEvent(QPaintEvent*) {

@@ -2,7 +2,8 @@
 
 // The platform window of a frame: a frameless, fixed-size top-level window that
 // draws its own thin border and holds its title bar, so that its outer size is
-// exactly what the program asks, whatever the window manager does.
+// exactly what the program asks, whatever the window manager does. A frame has
+// no entry in the desktop's window lists.
 
 #include <QWidget>
 
@@ -22,6 +23,7 @@ public:
     void arrange();
 
 protected:
+    virtual bool event(QEvent* event) override;
     virtual void paintEvent(QPaintEvent* event) override;
     virtual void resizeEvent(QResizeEvent* event) override;
     virtual void changeEvent(QEvent* event) override;

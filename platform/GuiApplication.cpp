@@ -1,31 +1,39 @@
 #include "GuiApplication.hpp"
 
-#include "IOutOfWindowResource.hpp"
+#include "DestroyedWindowWatch.hpp"
 #include "UncaughtExceptionHandler.hpp"
 
 #include <QApplication>
 #include <QMetaObject>
 #include <QThread>
 
-#include <cstdio>
-#include <cstdlib>
+#include <atomic>
+#include <string_view>
 
 namespace {
 
 // Touched by the GUI thread only.
 int g_liveFrames = 0;
 
-// While the application is being made, a fatal message means that the window
-// system cannot be reached: the process ends as it would for an uncaught
-// failure of the class library.
-void fatalWhileStarting(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "Unhandled exception: %s\n",
-                     IOutOfWindowResource("the window system cannot be reached").what());
-        std::fflush(stderr);
-        std::_Exit(3);
+// Where Qt would have sent its messages.
+QtMessageHandler g_qtHandler = nullptr;
+// True while the application is being made.
+std::atomic<bool> g_starting = false;
+
+// Qt's fatal errors take the road of every failure that escapes: their text on
+// standard error and exit code 3, in place of an abort. While the application
+// is being made, a fatal error means that the window system cannot be reached.
+void handleQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg) {
+        if (g_qtHandler)
+            g_qtHandler(type, context, message);
+        return;
     }
+    const QByteArray text = message.toLocal8Bit();
+    const std::string_view failure(text.constData(), std::size_t(text.size()));
+    if (g_starting)
+        endAbnormally({failure, "\nUnhandled exception: the window system cannot be reached\n"});
+    endAbnormally({"Unhandled exception: ", failure, "\n"});
 }
 
 } // namespace
@@ -39,11 +47,13 @@ void GuiApplication::ensure() {
     static int argc = 1;
     static char name[] = "diskusage";
     static char* argv[] = {name, nullptr};
-    QtMessageHandler previous = qInstallMessageHandler(fatalWhileStarting);
+    g_qtHandler = qInstallMessageHandler(handleQtMessage);
+    g_starting = true;
     auto* application = new QApplication(argc, argv);
-    qInstallMessageHandler(previous);
+    g_starting = false;
     // The layer ends the loop itself, when the last frame has gone.
     application->setQuitOnLastWindowClosed(false);
+    DestroyedWindowWatch::install();
 }
 
 bool GuiApplication::exists() {

@@ -13,8 +13,9 @@
 
 class GuiApplication {
 public:
-    // Makes the application if there is none yet. Raises IOutOfWindowResource
-    // when the window system cannot be reached.
+    // Makes the application if there is none yet. When the window system
+    // cannot be reached, the process ends as for a failure that escapes. From
+    // then on every fatal error of Qt ends the process that way.
     static void ensure();
     static bool exists();
     static bool isGuiThread();

@@ -51,6 +51,8 @@ IMessageBox::Response IMessageBox::show(const IString& text, Severity severity, 
             new QMessageBox(icon, windowplatform::toQString(title), windowplatform::toQString(text),
                             QMessageBox::Ok, parent);
         box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+        // The text may hold a folder name: shown as it is, never read as markup.
+        box->setTextFormat(Qt::PlainText);
         // The user may select the message to copy it.
         box->setTextInteractionFlags(Qt::TextSelectableByMouse);
         box->exec();

@@ -4,6 +4,7 @@
 // nothing when the owner is the desktop).
 //
 // Caveats:
+// - The title and the text are shown exactly as given, as plain text.
 // - Any thread may make and show a box. From a thread other than the GUI
 //   thread, show() is carried to the GUI thread and awaited there until the
 //   box is dismissed. A box whose owner is gone (or goes while it is shown) is

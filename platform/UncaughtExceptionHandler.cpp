@@ -1,10 +1,16 @@
 #include "UncaughtExceptionHandler.hpp"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 
+#include <unistd.h> // pause
+
 namespace {
+
+// Set by the first failing thread, never cleared: the process is ending.
+std::atomic_flag g_ending = ATOMIC_FLAG_INIT;
 
 [[noreturn]] void endWithExitCode3() {
     // current_exception() is the exception that nothing caught, if terminate
@@ -13,15 +19,12 @@ namespace {
         try {
             std::rethrow_exception(escaped);
         } catch (const std::exception& exception) {
-            std::fprintf(stderr, "Unhandled exception: %s\n", exception.what());
+            endAbnormally({"Unhandled exception: ", exception.what(), "\n"});
         } catch (...) {
-            std::fputs("Unhandled exception of unknown type\n", stderr);
+            endAbnormally({"Unhandled exception of unknown type\n"});
         }
-    } else {
-        std::fputs("Program terminated\n", stderr);
     }
-    std::fflush(stderr);
-    std::_Exit(3);
+    endAbnormally({"Program terminated\n"});
 }
 
 // Installed before main, whenever the layer's GUI is linked in.
@@ -31,4 +34,16 @@ namespace {
 
 void installUncaughtExceptionHandler() {
     std::set_terminate(endWithExitCode3);
+}
+
+void endAbnormally(std::initializer_list<std::string_view> pieces) {
+    if (g_ending.test_and_set()) {
+        // Another thread is writing its text and ending the process.
+        for (;;)
+            pause();
+    }
+    for (std::string_view piece : pieces)
+        std::fwrite(piece.data(), 1, piece.size(), stderr);
+    std::fflush(stderr);
+    std::_Exit(3);
 }

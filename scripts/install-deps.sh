@@ -9,6 +9,8 @@ set -euo pipefail
 viewer_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-qpa-plugins libgl-dev
+    # The window layer's window-manager hints and window watch, on Qt's X connection.
+    libxcb1-dev
     fonts-urw-base35 fontconfig
 )
 

@@ -82,3 +82,49 @@ TEST(DosQueryPathInfo, FolderBehindALockedOneIsAccessDenied) {
         path.c_str());
     EXPECT_EQ(code, static_cast<int>(ERROR_ACCESS_DENIED));
 }
+
+// A folder must be listable to pass; files keep their meaning, whatever their
+// permissions; search permission alone is not needed.
+TEST(DosQueryPathInfo, FolderThatCannotBeListedIsAccessDenied) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can take the identity of nobody";
+    TempTree tree;
+    tree.makeFolder("open");
+    tree.makeFolder("locked", 0700);
+    tree.makeFolder("readOnly", 0744);
+    tree.makeFolder("searchOnly", 0711);
+    tree.makeFolder("searchOnly/inside");
+    tree.makeFile("privateFile", 3);
+    tree.setMode("privateFile", 0600);
+    tree.makeLink("linkToLocked", "locked");
+    // The child's exit code: the return code, or for success one of these.
+    constexpr int kFolder = 250;
+    constexpr int kFile = 251;
+    struct Case {
+        std::string path;
+        int expected;
+    };
+    const Case cases[] = {
+        {tree.path("open"), kFolder},
+        {tree.path("locked"), int(ERROR_ACCESS_DENIED)},
+        {tree.path("locked") + "/", int(ERROR_ACCESS_DENIED)},
+        {tree.path("linkToLocked"), int(ERROR_ACCESS_DENIED)},
+        {tree.path("readOnly"), kFolder},
+        {tree.path("searchOnly"), int(ERROR_ACCESS_DENIED)},
+        {tree.path("searchOnly/inside"), kFolder},
+        {tree.path("privateFile"), kFile},
+    };
+    for (const Case& c : cases) {
+        const int got = inChildAsNobody(
+            [](const void* context) {
+                FILESTATUS3 status{};
+                const APIRET code = DosQueryPathInfo(static_cast<const char*>(context),
+                                                     FIL_STANDARD, &status, sizeof status);
+                if (code != NO_ERROR)
+                    return static_cast<int>(code);
+                return (status.attrFile & FILE_DIRECTORY) ? kFolder : kFile;
+            },
+            c.path.c_str());
+        EXPECT_EQ(got, c.expected) << c.path;
+    }
+}

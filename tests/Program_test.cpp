@@ -97,6 +97,64 @@ TEST(Program, DraggingTheTitleBarMovesTheWindow) {
     EXPECT_EQ(program.waitForExit(20s), 0) << program.standardError();
 }
 
+// The window manager is asked, before the window first shows, to give it no
+// taskbar or pager entry; the request still stands once the walk is done.
+TEST(Program, TheWindowAsksForNoWindowListEntry) {
+    XvfbSession x;
+    TempTree folder;
+    ChildProcess program(commandLine({folder.root()}), x.environment());
+    std::optional<std::string> window = x.waitForWindow("Disk usage - [0-9]+ Kb");
+    ASSERT_TRUE(window) << program.standardError();
+    const std::string states = x.run({"xprop", "-id", *window, "_NET_WM_STATE"}).output;
+    EXPECT_NE(states.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << states;
+    EXPECT_NE(states.find("_NET_WM_STATE_SKIP_PAGER"), std::string::npos) << states;
+    x.pressKey(*window, "Escape");
+    EXPECT_EQ(program.waitForExit(20s), 0) << program.standardError();
+}
+
+// Some launchers start programs with standard error (or more) closed, and
+// without XDG_RUNTIME_DIR, so that Qt has a warning to write at once.
+TEST(Program, StartedWithStandardDescriptorsClosedTheWindowStillComesAndCloses) {
+    const std::string closings[] = {"2>&-", "1>&- 2>&-", "0<&- 1>&- 2>&-"};
+    for (const std::string& closing : closings) {
+        SCOPED_TRACE(closing);
+        XvfbSession x;
+        TempTree folder;
+        ChildProcess program({"sh", "-c", "exec env -u XDG_RUNTIME_DIR \"$0\" \"$@\" " + closing,
+                              testpaths::diskusageExe(), folder.root()},
+                             x.environment());
+        std::optional<std::string> window = x.waitForWindow("Disk usage - [0-9]+ Kb");
+        ASSERT_TRUE(window);
+        x.pressKey(*window, "Escape");
+        EXPECT_EQ(program.waitForExit(20s), 0);
+    }
+}
+
+// Another program destroys the frame's X window: the frame closes as after a
+// close request, and the program ends.
+TEST(Program, AFrameThatAnotherProgramDestroysClosesWithCode0) {
+    XvfbSession x;
+    TempTree folder;
+    ChildProcess program(commandLine({folder.root()}), x.environment());
+    std::optional<std::string> window = x.waitForWindow("Disk usage - [0-9]+ Kb");
+    ASSERT_TRUE(window) << program.standardError();
+    ASSERT_EQ(x.run({"xdotool", "windowclose", *window}).exitCode, 0);
+    EXPECT_EQ(program.waitForExit(20s), 0) << program.standardError();
+}
+
+// A fatal error of Qt after start (here: a platform without a screen) ends the
+// process as any failure that escapes does, not with an abort.
+TEST(Program, AFatalErrorOfTheWindowSystemEndsWithItsTextAndCode3) {
+    TempTree folder;
+    ChildProcess program(commandLine({folder.root()}),
+                         {"QT_QPA_PLATFORM=linuxfb:fb=" + folder.path("no-framebuffer")});
+    EXPECT_EQ(program.waitForExit(20s), 3) << program.standardError();
+    const std::string text = program.standardError();
+    EXPECT_NE(text.find("Unhandled exception: Cannot create window: no screens available"),
+              std::string::npos)
+        << text;
+}
+
 TEST(Program, NoWindowSystemEndsWithItsTextAndCode3) {
     TempTree folder;
     ChildProcess program(commandLine({folder.root()}),

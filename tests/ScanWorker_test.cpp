@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -304,6 +306,96 @@ TEST(ScanWorker, AFolderThatFailsTheCheckShowsItsBoxThenTheWindowCloses) {
 
         EXPECT_FALSE(program.waitForExit(300ms)); // the box waits for the user
         x.pressKey(*box, "Return");
+        expectCleanEnd(program, 20s);
+    }
+}
+
+// Another program destroys the error box's X window: the box counts as
+// answered, and the window closes as after it.
+TEST(ScanWorker, ABoxThatAnotherProgramDestroysCountsAsAnswered) {
+    TempTree tree;
+    XvfbSession x;
+    ChildProcess program(commandLine(tree.path("missing")), x.environment());
+    std::optional<std::string> box = x.waitForWindow("Usage error: return code 2");
+    ASSERT_TRUE(box) << program.standardError();
+    ASSERT_EQ(x.run({"xdotool", "windowclose", *box}).exitCode, 0);
+    expectCleanEnd(program, 20s);
+}
+
+// A folder name that holds markup is shown as typed, never rendered: no bold
+// text, and no picture loaded from the file it names.
+TEST(ScanWorker, AFolderNameWithMarkupIsShownAsPlainText) {
+    TempTree tree;
+    tree.makeFile("picture.png", 100);
+    const std::string names[] = {"<b>x</b>", "<img src=" + tree.path("picture.png") + ">",
+                                 "&amp; <i>"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string folder = tree.path(name);
+        const std::string opened = tree.path("opened-" + std::to_string(&name - names));
+        XvfbSession x;
+        std::vector<std::string> environment = x.environment();
+        environment.push_back("ASAN_OPTIONS=detect_leaks=0"); // no leak check under a tracer
+        ChildProcess program({"strace", "-f", "-qq", "-e", "trace=open,openat", "-o", opened,
+                              testpaths::diskusageExe(), folder},
+                             environment);
+        std::optional<std::string> box = x.waitForWindow("Usage error: return code [0-9]+");
+        ASSERT_TRUE(box) << program.standardError();
+        const WindowGeometry where = x.geometry(*box);
+        x.click(where.x + where.width / 2, where.y + 17, 3);
+        EXPECT_EQ(x.primarySelection(),
+                  "Please check that " + folder + " exists and may be accessed.");
+        x.pressKey(*box, "Return");
+        expectCleanEnd(program, 20s);
+
+        std::ifstream trace(opened);
+        const std::string calls{std::istreambuf_iterator<char>(trace), {}};
+        ASSERT_NE(calls.find("openat("), std::string::npos);
+        EXPECT_EQ(calls.find('"' + tree.path("picture.png") + '"'), std::string::npos);
+    }
+}
+
+std::vector<std::string> asNobody(const std::string& folder) {
+    return {"setpriv",        "--reuid=65534",           "--regid=65534",
+            "--clear-groups", testpaths::diskusageExe(), folder};
+}
+
+// As a user who may not list the folder: the access-denied box, not a window
+// of zeros. A folder below the argument that cannot be listed stays counted
+// and is not entered.
+TEST(ScanWorker, AFolderTheUserMayNotListShowsTheAccessDeniedBox) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can take the identity of nobody";
+    TempTree tree;
+    tree.makeFolder("locked", 0700);
+    tree.makeFile("locked/inside", 10);
+    tree.makeFolder("outer");
+    tree.makeFolder("outer/locked", 0700);
+    tree.makeFile("outer/locked/inside", 10);
+    {
+        SCOPED_TRACE("the argument");
+        XvfbSession x;
+        ChildProcess program(asNobody(tree.path("locked")), x.environment());
+        std::optional<std::string> box =
+            x.waitForWindow(XvfbSession::exactName("Usage error: return code 5"));
+        ASSERT_TRUE(box) << program.standardError();
+        const WindowGeometry where = x.geometry(*box);
+        x.click(where.x + where.width / 2, where.y + 17, 3);
+        EXPECT_EQ(x.primarySelection(),
+                  "Please check that " + tree.path("locked") + " exists and may be accessed.");
+        EXPECT_FALSE(program.waitForExit(300ms)); // the box waits for the user
+        x.pressKey(*box, "Return");
+        expectCleanEnd(program, 20s);
+    }
+    {
+        SCOPED_TRACE("a folder below it");
+        XvfbSession x;
+        ChildProcess program(asNobody(tree.path("outer")), x.environment());
+        std::optional<std::string> window = x.waitForWindow("Disk usage - [0-9]+ Kb");
+        ASSERT_TRUE(window) << program.standardError();
+        EXPECT_EQ(fieldText(x, x.geometry(*window), statusField),
+                  "Found 0 files and 1 subfolders.");
+        x.pressKey(*window, "Escape");
         expectCleanEnd(program, 20s);
     }
 }
