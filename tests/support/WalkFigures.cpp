@@ -205,7 +205,7 @@ ChildRun runChild(const std::string& folder, const ChildWalk& how, bool endMidWa
         if (!how.refusedCalls.empty()) {
             std::string refused = std::to_string(how.refusedWith);
             for (long call : how.refusedCalls)
-                refused += " " + std::to_string(call);
+                refused.append(" ").append(std::to_string(call));
             setenv(kChildRefusedCalls, refused.c_str(), 1);
         }
         // The leak checker cannot run under a tracer.
