@@ -7,7 +7,8 @@
 
 #include <QWidget>
 
-class IFrameWindow;
+#include <functional>
+
 class TitleBar;
 
 class FrameWidget : public QWidget {
@@ -15,7 +16,8 @@ public:
     // Height of the band at the top that holds the border and the title bar.
     static constexpr int titleBand = 25;
 
-    FrameWidget(IFrameWindow* frame, bool withBorder, bool withTitleBar);
+    // requestClose serves a close from outside (the window manager, say).
+    FrameWidget(std::function<void()> requestClose, bool withBorder, bool withTitleBar);
 
     TitleBar* titleBar() const { return m_titleBar; }
     // Lays the title bar across the top and keeps the controls at their
@@ -30,7 +32,7 @@ protected:
     virtual void closeEvent(QCloseEvent* event) override;
 
 private:
-    IFrameWindow* m_frame;
+    std::function<void()> m_requestClose;
     bool m_withBorder;
     TitleBar* m_titleBar = nullptr;
 };

@@ -1,8 +1,8 @@
-#include "ICurrentApplication.hpp"
-#include "IResourceLibrary.hpp"
+#include "ProgramResourceLibrary.hpp"
+
 #include "ResourceTable.hpp"
 
-IResourceLibrary& ICurrentApplication::userResourceLibrary() {
+IResourceLibrary& programResourceLibrary() {
     // The program's own module is its only resource library.
     static IResourceLibrary library(programResourceTable());
     return library;

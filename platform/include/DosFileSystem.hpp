@@ -36,6 +36,7 @@
 // - Nothing here throws; memory running out gives ERROR_NOT_ENOUGH_MEMORY.
 
 #include "DosErrors.hpp"
+#include "WalkLimits.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -63,17 +64,6 @@ inline constexpr ULONG MUST_HAVE_DIRECTORY = 0x1000;
 
 // Room for one name and its zero byte.
 inline constexpr std::size_t CCHMAXPATHCOMP = 256;
-
-// The longest path or pattern the layer takes, in bytes, its zero byte
-// included; a longer one fails with ERROR_FILENAME_EXCED_RANGE. Each level of
-// folders adds at least two bytes ("/" and a name of one byte), and a pattern
-// adds "/*.*" to its folder, so a walk that calls itself once per subfolder
-// nests at most DOS_MAX_FOLDER_DEPTH calls deep: 8,191 levels, the argument's
-// own and the one whose search fails for length included. The thread that runs
-// such a walk needs a stack that holds that many of its levels.
-inline constexpr std::size_t DOS_MAX_PATH = 16384;
-inline constexpr std::size_t DOS_MAX_FOLDER_DEPTH = (DOS_MAX_PATH - 1 - 4) / 2 + 2;
-static_assert(DOS_MAX_FOLDER_DEPTH == 8191);
 
 // One entry of a search at level FIL_QUERYEASIZE.
 struct FILEFINDBUF4 {

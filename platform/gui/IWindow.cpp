@@ -1,17 +1,15 @@
 #include "IWindow.hpp"
 
+#include "ChildPlacement.hpp"
 #include "FrameWidget.hpp"
 #include "GuiApplication.hpp"
 #include "IColor.hpp"
 #include "IEvent.hpp"
 #include "IFont.hpp"
 #include "IHandler.hpp"
-#include "IInvalidParameter.hpp"
-#include "IInvalidRequest.hpp"
 #include "StandInFont.hpp"
 #include "WindowGuard.hpp"
 #include "WindowPlatform.hpp"
-#include "WindowStyles.hpp"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -21,73 +19,12 @@
 
 namespace {
 
-// The property under which a child keeps its distance from the parent's bottom.
-const char* const bottomProperty = "diskusage.bottom";
-
 class DesktopWindow : public IWindow {
 public:
     DesktopWindow() : IWindow(1) { platform().isDesktop = true; }
 };
 
 } // namespace
-
-namespace windowplatform {
-
-QString toQString(const IString& text) {
-    return QString::fromUtf8(text.c_str(), qsizetype(text.length()));
-}
-
-IString fromQString(const QString& text) {
-    return IString(text.toUtf8().toStdString());
-}
-
-QWidget* parentWidget(IWindow* parent) {
-    if (!parent)
-        throw IInvalidParameter("A control needs a parent window");
-    if (parent->platform().isDesktop)
-        return nullptr;
-    QWidget* widget = parent->platform().widget;
-    if (!widget)
-        throw IInvalidRequest("The parent window no longer exists");
-    return widget;
-}
-
-void placeChild(QWidget* child, const IRectangle& rect) {
-    QWidget* parent = child->parentWidget();
-    int parentHeight = parent ? parent->height() : desktopHeight();
-    child->setProperty(bottomProperty, rect.bottom());
-    child->setGeometry(rect.left(), parentHeight - rect.top(), rect.width(), rect.height());
-}
-
-void keepChildrenAtBottom(QWidget* parent) {
-    for (QObject* object : parent->children()) {
-        auto* child = qobject_cast<QWidget*>(object);
-        if (!child)
-            continue;
-        QVariant bottom = child->property(bottomProperty);
-        if (bottom.isValid())
-            child->move(child->x(), parent->height() - bottom.toInt() - child->height());
-    }
-}
-
-void installControl(IWindow& control, QWidget* widget, IWindow* owner, const IRectangle& rect,
-                    std::uint32_t styleWord) {
-    IWindow::Platform& platform = control.platform();
-    platform.widget = widget;
-    platform.owner = owner;
-    platform.styleWord = styleWord;
-    placeChild(widget, rect);
-    widget->lower();
-    if (styleWord & WS_VISIBLE)
-        widget->show();
-}
-
-int desktopHeight() {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().height() : 0;
-}
-
-} // namespace windowplatform
 
 IWindow::IWindow(unsigned long id) : m_platform(std::make_unique<Platform>()) {
     GuiApplication::ensure();
@@ -176,7 +113,7 @@ IWindow& IWindow::moveTo(const IPoint& position) {
         QWidget* parent = widget->isWindow() ? nullptr : widget->parentWidget();
         int parentHeight = parent ? parent->height() : windowplatform::desktopHeight();
         if (!widget->isWindow())
-            widget->setProperty(bottomProperty, position.y());
+            windowplatform::keepAtBottom(widget, position.y());
         widget->move(position.x(), parentHeight - position.y() - widget->height());
     }
     return *this;

@@ -1,9 +1,15 @@
 #include "ICurrentApplication.hpp"
 
+#include "EndCurrentThread.hpp"
 #include "GuiApplication.hpp"
 #include "IInvalidRequest.hpp"
+#include "ProgramResourceLibrary.hpp"
 
 #include <QApplication>
+
+IResourceLibrary& ICurrentApplication::userResourceLibrary() {
+    return programResourceLibrary();
+}
 
 ICurrentApplication& ICurrentApplication::run() {
     GuiApplication::ensure();
@@ -13,4 +19,8 @@ ICurrentApplication& ICurrentApplication::run() {
     if (GuiApplication::liveFrames() > 0)
         QApplication::exec();
     return *this;
+}
+
+void ICurrentApplication::exit() {
+    endCurrentThread();
 }

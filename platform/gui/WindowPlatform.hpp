@@ -1,8 +1,8 @@
 #pragma once
 
 // What lies behind an IWindow inside the layer: its Qt widget and the state the
-// class library keeps for it. Also the mapping between the program's
-// coordinates (lower-left origin, y upwards) and Qt's (top-left, y downwards).
+// class library keeps for it, and the helpers that make a control of it (where
+// it sits is ChildPlacement.hpp's business).
 
 #include "IHandler.hpp"
 #include "IRectangle.hpp"
@@ -38,17 +38,9 @@ IString fromQString(const QString& text);
 // parent and IInvalidRequest for a parent whose platform window is gone.
 QWidget* parentWidget(IWindow* parent);
 
-// Places a child in its parent's coordinates. The distance from the parent's
-// bottom edge is kept with the child, so that a change of the parent's height
-// moves the child with the bottom edge.
-void placeChild(QWidget* child, const IRectangle& rect);
-void keepChildrenAtBottom(QWidget* parent);
-
 // Sets up a new control: placed at its rectangle, stacked behind the controls
 // made before it, shown if its style asks for it.
 void installControl(IWindow& control, QWidget* widget, IWindow* owner, const IRectangle& rect,
                     std::uint32_t styleWord);
-
-int desktopHeight();
 
 } // namespace windowplatform

@@ -46,7 +46,8 @@ void bindAcceleratorTable(IFrameWindow& frame, QWidget* widget, const IResourceI
 } // namespace
 
 IFrameWindow::IFrameWindow(const IResourceId& resId, const Style& style) : IWindow(resId.id()) {
-    auto* widget = new FrameWidget(this, style.contains(border), style.contains(titleBar));
+    auto* widget =
+        new FrameWidget([this] { close(); }, style.contains(border), style.contains(titleBar));
     platform().widget = widget;
     platform().styleWord = style.asUnsignedLong();
     GuiApplication::frameCreated();

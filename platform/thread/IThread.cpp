@@ -1,8 +1,8 @@
 #include "IThread.hpp"
 
-#include "DosFileSystem.hpp"
-#include "ICurrentApplication.hpp"
+#include "EndCurrentThread.hpp"
 #include "IOutOfSystemResource.hpp"
+#include "WalkLimits.hpp"
 
 #include <cstring>
 #include <memory>
@@ -13,19 +13,13 @@
 
 namespace {
 
-// Room for the deepest folder walk that the file-system layer's path limit allows:
-// 4 KiB for each level, about five times what one level of the walk takes with
-// the address sanitizer and ten times without, 32 MiB in all. Only the pages a
-// walk touches are ever backed by memory.
-constexpr std::size_t kStackBytes = DOS_MAX_FOLDER_DEPTH * 4 * 1024;
-
 // What a new thread receives: its own reference to the function object.
 struct ThreadStart {
     IReference<IThreadFn> function;
     bool autoInitGUI;
 };
 
-// The reference of the thread that is running, for ICurrentApplication::exit.
+// The reference of the thread that is running, for endCurrentThread.
 thread_local IReference<IThreadFn>* t_function = nullptr;
 
 // The program lets its thread objects go without destroying them: they last
@@ -73,7 +67,8 @@ IThread::IThread(const IReference<IThreadFn>& function, bool autoInitGUI)
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-    pthread_attr_setstacksize(&attributes, kStackBytes);
+    // Every thread has room for the deepest walk.
+    pthread_attr_setstacksize(&attributes, kScanStackBytes);
     pthread_t thread;
     int error = pthread_create(&thread, &attributes, threadMain, start.get());
     pthread_attr_destroy(&attributes);
@@ -100,7 +95,7 @@ bool IThread::defaultAutoInitGUI() {
     return windowed;
 }
 
-void ICurrentApplication::exit() {
+void endCurrentThread() {
     // Release the function object first, then end the thread. Ending the thread
     // unwinds its stack, so the objects it holds are released on the way.
     if (t_function) {

@@ -1,12 +1,13 @@
 #include "FrameWidget.hpp"
 
-#include "IFrameWindow.hpp"
+#include "ChildPlacement.hpp"
 #include "KeepOutOfWindowList.hpp"
 #include "TitleBar.hpp"
-#include "WindowPlatform.hpp"
 
 #include <QCloseEvent>
 #include <QPainter>
+
+#include <utility>
 
 namespace {
 
@@ -14,9 +15,9 @@ const QColor borderColor(0, 0, 0);
 
 } // namespace
 
-FrameWidget::FrameWidget(IFrameWindow* frame, bool withBorder, bool withTitleBar)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_frame(frame),
-      m_withBorder(withBorder) {
+FrameWidget::FrameWidget(std::function<void()> requestClose, bool withBorder, bool withTitleBar)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
+      m_requestClose(std::move(requestClose)), m_withBorder(withBorder) {
     if (withTitleBar)
         m_titleBar = new TitleBar(this);
 }
@@ -60,5 +61,5 @@ void FrameWidget::closeEvent(QCloseEvent* event) {
     // A close from outside (the window manager) takes the road of every close
     // request: posted, and served by the frame's own handling.
     event->ignore();
-    m_frame->close();
+    m_requestClose();
 }
