@@ -3,7 +3,7 @@
 #include "BitmapImage.hpp"
 #include "BitmapWidget.hpp"
 #include "IResourceLibrary.hpp"
-#include "WindowPlatform.hpp"
+#include "InstallControl.hpp"
 #include "WindowStyles.hpp"
 
 IBitmapControl::Style IBitmapControl::defaultStyle() {

@@ -2,6 +2,7 @@
 
 #include "EntryWidget.hpp"
 #include "IInvalidParameter.hpp"
+#include "InstallControl.hpp"
 #include "WindowPlatform.hpp"
 #include "WindowStyles.hpp"
 

@@ -7,6 +7,7 @@
 #include "IFrameHandler.hpp"
 #include "IInvalidParameter.hpp"
 #include "IResourceLibrary.hpp"
+#include "QtText.hpp"
 #include "VirtualKeys.hpp"
 #include "WindowGuard.hpp"
 #include "WindowMessages.hpp"

@@ -3,6 +3,7 @@
 #include "GuiApplication.hpp"
 #include "IInvalidParameter.hpp"
 #include "IWindow.hpp"
+#include "QtText.hpp"
 #include "WindowGuard.hpp"
 #include "WindowPlatform.hpp"
 

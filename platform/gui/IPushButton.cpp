@@ -2,6 +2,7 @@
 
 #include "BitmapImage.hpp"
 #include "IEvent.hpp"
+#include "InstallControl.hpp"
 #include "PictureButton.hpp"
 #include "WindowMessages.hpp"
 #include "WindowPlatform.hpp"

@@ -1,6 +1,7 @@
 #include "IStaticText.hpp"
 
 #include "IInvalidParameter.hpp"
+#include "InstallControl.hpp"
 #include "WindowPlatform.hpp"
 #include "WindowStyles.hpp"
 

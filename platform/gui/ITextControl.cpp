@@ -1,6 +1,7 @@
 #include "ITextControl.hpp"
 
 #include "IResourceLibrary.hpp"
+#include "QtText.hpp"
 #include "TitleBar.hpp"
 #include "WindowGuard.hpp"
 #include "WindowPlatform.hpp"

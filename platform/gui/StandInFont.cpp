@@ -1,6 +1,6 @@
 #include "StandInFont.hpp"
 
-#include "WindowPlatform.hpp"
+#include "QtText.hpp"
 
 QFont standInFont(const IFont& font) {
     QFont result;

@@ -1,19 +1,12 @@
-#include "WindowPlatform.hpp"
+#include "InstallControl.hpp"
 
 #include "ChildPlacement.hpp"
 #include "IInvalidParameter.hpp"
 #include "IInvalidRequest.hpp"
+#include "WindowPlatform.hpp"
 #include "WindowStyles.hpp"
 
 namespace windowplatform {
-
-QString toQString(const IString& text) {
-    return QString::fromUtf8(text.c_str(), qsizetype(text.length()));
-}
-
-IString fromQString(const QString& text) {
-    return IString(text.toUtf8().toStdString());
-}
 
 QWidget* parentWidget(IWindow* parent) {
     if (!parent)
