@@ -1,5 +1,6 @@
 #include "SearchRegistry.hpp"
 
+#include "DescriptorBudget.hpp"
 #include "FolderSearch.hpp"
 #include "LongPath.hpp"
 #include "ReadAheadPool.hpp"
@@ -151,6 +152,14 @@ int SearchRegistry::findFolder(std::string_view path, bool bare,
         }
     }
 
+    // A new walk: its share of descriptors, and the read-ahead's, as things
+    // stand now. The cache keeps one descriptor of the share free for a long
+    // path's pieces, unless that would leave it less than two.
+    ReadAheadPool& pool = ReadAheadPool::instance();
+    const DescriptorShares shares =
+        DescriptorBudget::forNewWalk(m_openFds + pool.descriptorsHeld(), kCachedFds + 1);
+    m_cacheLimit = shares.walk <= 2 ? shares.walk : std::min(shares.walk - 1, kCachedFds);
+
     auto root = std::make_shared<SearchFolder>(*this, std::string(path), bare);
     if (int error = openFd(*root))
         return error;
@@ -158,7 +167,10 @@ int SearchRegistry::findFolder(std::string_view path, bool bare,
     if (int error = queryEntry(root->fd(), ".", &self))
         return error;
     root->setSelf(self);
-    if (searchReadAhead() && ReadAheadPool::instance().threads() > 0)
+    const bool readAhead = searchReadAhead() && pool.threads() > 0 &&
+                           shares.readAhead >= ReadAheadPool::kFewestDescriptors;
+    pool.allowDescriptors(readAhead ? shares.readAhead : 0);
+    if (readAhead)
         root->setSession(std::make_shared<ReadAheadSession>());
     *folder = std::move(root);
     return 0;
@@ -192,11 +204,18 @@ int SearchRegistry::ensureFd(SearchFolder& folder) {
 
 int SearchRegistry::openFd(SearchFolder& folder) {
     SearchFolder* parent = folder.parent();
+    // Room first, so that the walk never holds more than its share.
+    while (m_openFds >= m_cacheLimit && closeOldest(parent))
+        ;
     for (;;) {
         int fd;
         if (parent) {
             if (parent->fd() < 0)
                 return EBADF;
+            // A share of one descriptor: the parent's goes, and the folder is
+            // opened by its path.
+            if (m_openFds >= m_cacheLimit)
+                return openByPath(folder);
             fd = openat(parent->fd(), folder.name().c_str(), kFolderFlags | O_NOFOLLOW);
         } else if (folder.bare()) {
             fd = openat(AT_FDCWD, ".", kFolderFlags);
@@ -208,14 +227,38 @@ int SearchRegistry::openFd(SearchFolder& folder) {
         if (fd >= 0) {
             folder.setFd(fd);
             addOpen(folder);
-            while (m_openFds > kCachedFds && closeOldest(parent))
-                ;
             return 0;
         }
         const int error = errno;
-        if ((error != EMFILE && error != ENFILE) || !closeOldest(parent))
+        if (error != EMFILE && error != ENFILE)
             return error;
+        // Fewer free than the share promised: the rest of the process took
+        // them. Give up cached descriptors, the parent's last.
+        if (!closeOldest(parent)) {
+            if (!parent)
+                return error;
+            return openByPath(folder);
+        }
     }
+}
+
+int SearchRegistry::openByPath(SearchFolder& folder) {
+    SearchFolder& parent = *folder.parent();
+    const std::string path = folder.path();
+    release(parent);
+    const int fd = openLongPath(AT_FDCWD, path.c_str(), path.size(), kFolderFlags | O_NOFOLLOW);
+    if (fd < 0)
+        return errno;
+    // Only the very folder that was listed: the path may lead elsewhere now.
+    struct stat status;
+    if (fstat(fd, &status) != 0 || status.st_dev != folder.self().device ||
+        status.st_ino != folder.self().inode) {
+        ::close(fd);
+        return ESTALE;
+    }
+    folder.setFd(fd);
+    addOpen(folder);
+    return 0;
 }
 
 void SearchRegistry::closeFd(SearchFolder& folder) {
@@ -260,13 +303,17 @@ void SearchRegistry::touch(SearchFolder& folder) {
 bool SearchRegistry::closeOldest(const SearchFolder* keep) {
     for (SearchFolder* at = m_oldestOpen; at; at = at->m_newerOpen) {
         if (at != keep && at != m_newestOpen) {
-            if (FolderSearch* reader = at->reader())
-                reader->drain();
-            closeFd(*at);
+            release(*at);
             return true;
         }
     }
     return false;
+}
+
+void SearchRegistry::release(SearchFolder& folder) {
+    if (FolderSearch* reader = folder.reader())
+        reader->drain();
+    closeFd(folder);
 }
 
 char* SearchRegistry::takeBuffer() {
