@@ -48,10 +48,11 @@ std::size_t DescriptorBudget::freeNow() {
     return static_cast<std::size_t>(std::min<std::uint64_t>(free, SIZE_MAX));
 }
 
-DescriptorShares DescriptorBudget::forNewWalk(std::size_t held, std::size_t walkMost) {
+DescriptorShares DescriptorBudget::forNewWalk(std::size_t held, std::size_t walkMost,
+                                              std::size_t readAheadMost) {
     const std::size_t free = freeNow();
     const std::size_t ours = free > SIZE_MAX - held ? SIZE_MAX : free + held;
     const std::size_t usable = ours > kReserve ? ours - kReserve : 0;
     const std::size_t walk = std::max<std::size_t>(1, std::min(usable, walkMost));
-    return {walk, usable > walk ? usable - walk : 0};
+    return {walk, usable > walk ? std::min(usable - walk, readAheadMost) : 0};
 }

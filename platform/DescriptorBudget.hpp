@@ -28,8 +28,10 @@ public:
     static constexpr std::size_t kReserve = 4;
 
     // The shares for a walk that starts now, when the layer holds `held`
-    // descriptors, and the walk may use at most `walkMost`.
-    static DescriptorShares forNewWalk(std::size_t held, std::size_t walkMost);
+    // descriptors, and the walk and the read-ahead may use at most `walkMost`
+    // and `readAheadMost`.
+    static DescriptorShares forNewWalk(std::size_t held, std::size_t walkMost,
+                                       std::size_t readAheadMost);
 
     // Descriptor numbers below the soft limit that no descriptor uses now.
     static std::size_t freeNow();

@@ -136,6 +136,9 @@ public:
     // With fewer descriptors than this the threads mostly wait for each
     // other's, and the walk alone is as fast (measured on /usr).
     static constexpr std::size_t kFewestDescriptors = 12;
+    // The most it needs: those it shares, and two for each thread while it
+    // opens a folder by a long path.
+    static constexpr std::size_t kMostDescriptors = kMaxSharedFds + 2 * kMaxThreads;
     // The descriptors the pool may hold from now on, and those it holds.
     void allowDescriptors(std::size_t count) { m_fdAllowance.store(count); }
     std::size_t descriptorsHeld() const { return m_fdsHeld.load(); }

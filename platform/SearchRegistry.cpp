@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include <fcntl.h>    // openat
@@ -19,6 +21,20 @@
 namespace {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+// With none of its own left to give up, the walk waits a little for a
+// descriptor that the rest of the process holds for a moment (the window
+// system reading a file, with as few free as a low limit leaves), rather than
+// lose the folder.
+template <typename Open> int openWhenFree(Open open) {
+    constexpr int kAttempts = 200;
+    for (int attempt = 1;; ++attempt) {
+        const int fd = open();
+        if (fd >= 0 || (errno != EMFILE && errno != ENFILE) || attempt == kAttempts)
+            return fd;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
 
 // Handles count from 1, so that neither 0 nor HDIR_CREATE is ever one.
 HDIR handleOf(std::size_t index) {
@@ -156,8 +172,8 @@ int SearchRegistry::findFolder(std::string_view path, bool bare,
     // stand now. The cache keeps one descriptor of the share free for a long
     // path's pieces, unless that would leave it less than two.
     ReadAheadPool& pool = ReadAheadPool::instance();
-    const DescriptorShares shares =
-        DescriptorBudget::forNewWalk(m_openFds + pool.descriptorsHeld(), kCachedFds + 1);
+    const DescriptorShares shares = DescriptorBudget::forNewWalk(
+        m_openFds + pool.descriptorsHeld(), kCachedFds + 1, ReadAheadPool::kMostDescriptors);
     m_cacheLimit = shares.walk <= 2 ? shares.walk : std::min(shares.walk - 1, kCachedFds);
 
     auto root = std::make_shared<SearchFolder>(*this, std::string(path), bare);
@@ -217,12 +233,16 @@ int SearchRegistry::openFd(SearchFolder& folder) {
             if (m_openFds >= m_cacheLimit)
                 return openByPath(folder);
             fd = openat(parent->fd(), folder.name().c_str(), kFolderFlags | O_NOFOLLOW);
-        } else if (folder.bare()) {
-            fd = openat(AT_FDCWD, ".", kFolderFlags);
         } else {
             const std::string& path = folder.name();
-            fd = path.empty() ? openat(AT_FDCWD, "/", kFolderFlags)
-                              : openLongPath(AT_FDCWD, path.c_str(), path.size(), kFolderFlags);
+            auto open = [&] {
+                if (folder.bare())
+                    return openat(AT_FDCWD, ".", kFolderFlags);
+                return path.empty()
+                           ? openat(AT_FDCWD, "/", kFolderFlags)
+                           : openLongPath(AT_FDCWD, path.c_str(), path.size(), kFolderFlags);
+            };
+            fd = m_openFds == 0 ? openWhenFree(open) : open();
         }
         if (fd >= 0) {
             folder.setFd(fd);
@@ -246,7 +266,9 @@ int SearchRegistry::openByPath(SearchFolder& folder) {
     SearchFolder& parent = *folder.parent();
     const std::string path = folder.path();
     release(parent);
-    const int fd = openLongPath(AT_FDCWD, path.c_str(), path.size(), kFolderFlags | O_NOFOLLOW);
+    const int fd = openWhenFree([&] {
+        return openLongPath(AT_FDCWD, path.c_str(), path.size(), kFolderFlags | O_NOFOLLOW);
+    });
     if (fd < 0)
         return errno;
     // Only the very folder that was listed: the path may lead elsewhere now.
