@@ -48,11 +48,18 @@ std::size_t DescriptorBudget::freeNow() {
     return static_cast<std::size_t>(std::min<std::uint64_t>(free, SIZE_MAX));
 }
 
-DescriptorShares DescriptorBudget::forNewWalk(std::size_t held, std::size_t walkMost,
-                                              std::size_t readAheadMost) {
+DescriptorShares DescriptorBudget::forNewWalk(std::size_t held, const DescriptorNeeds& needs) {
     const std::size_t free = freeNow();
     const std::size_t ours = free > SIZE_MAX - held ? SIZE_MAX : free + held;
-    const std::size_t usable = ours > kReserve ? ours - kReserve : 0;
-    const std::size_t walk = std::max<std::size_t>(1, std::min(usable, walkMost));
-    return {walk, usable > walk ? std::min(usable - walk, readAheadMost) : 0};
+    return share(ours > kReserve ? ours - kReserve : 0, needs);
+}
+
+DescriptorShares DescriptorBudget::share(std::size_t usable, const DescriptorNeeds& needs) {
+    std::size_t walk = std::max<std::size_t>(1, std::min(usable, needs.walkLeast));
+    std::size_t left = usable > walk ? usable - walk : 0;
+    const std::size_t readAhead =
+        left >= needs.readAheadLeast ? std::min(left, needs.readAheadMost) : 0;
+    left -= readAhead;
+    walk += std::min(left, needs.walkMost > walk ? needs.walkMost - walk : 0);
+    return {walk, readAhead};
 }

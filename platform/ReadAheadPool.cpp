@@ -209,9 +209,12 @@ bool ReadAheadPool::takeDescriptors(std::size_t count) {
 void ReadAheadPool::giveDescriptors(std::size_t count) {
     if (count == 0)
         return;
-    m_fdsHeld.fetch_sub(count);
-    // Threads that wait for room look again now and then anyway.
-    m_workReady.notify_one();
+    // Threads that wait for room look again now and then; only the moment a
+    // thread has room again (two descriptors) is worth waking one for.
+    const std::size_t before = m_fdsHeld.fetch_sub(count);
+    const std::size_t allowance = m_fdAllowance.load();
+    if (before + 2 > allowance && before - count + 2 <= allowance)
+        m_workReady.notify_one();
 }
 
 void ReadAheadPool::backOff() {

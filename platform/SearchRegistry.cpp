@@ -173,7 +173,9 @@ int SearchRegistry::findFolder(std::string_view path, bool bare,
     // path's pieces, unless that would leave it less than two.
     ReadAheadPool& pool = ReadAheadPool::instance();
     const DescriptorShares shares = DescriptorBudget::forNewWalk(
-        m_openFds + pool.descriptorsHeld(), kCachedFds + 1, ReadAheadPool::kMostDescriptors);
+        m_openFds + pool.descriptorsHeld(),
+        {kFewestCachedFds + 1, kCachedFds + 1, ReadAheadPool::kFewestDescriptors,
+         ReadAheadPool::kMostDescriptors});
     m_cacheLimit = shares.walk <= 2 ? shares.walk : std::min(shares.walk - 1, kCachedFds);
 
     auto root = std::make_shared<SearchFolder>(*this, std::string(path), bare);

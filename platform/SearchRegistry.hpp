@@ -29,6 +29,9 @@ class SearchRegistry {
 public:
     static constexpr std::size_t kBufferSize = 32 * 1024;
     static constexpr std::size_t kCachedFds = 16;
+    // Enough for a deep walk to reopen few folders, before the read-ahead
+    // gets any when descriptors are short.
+    static constexpr std::size_t kFewestCachedFds = 4;
     static constexpr std::size_t kRecordBudget = 8 * 1024 * 1024;
 
     static SearchRegistry& forThisThread();
