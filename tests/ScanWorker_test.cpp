@@ -241,6 +241,40 @@ TEST(ScanWorker, ShowsTheFolderBothSumsTheCountsAndTheTitle) {
     expectCleanEnd(program, 20s);
 }
 
+// Under a low limit of open files the window system and the walk share the
+// few descriptors there are: at 8 the window system holds all but one of them
+// once it is up. The window still shows the totals and ends on Esc.
+TEST(ScanWorker, ShowsTheTotalsAndEndsOnEscapeWithFewDescriptors) {
+    TempTree tree;
+    for (int top = 0; top < 6; ++top) {
+        const std::string folder = "f" + std::to_string(top);
+        tree.makeFolder(folder);
+        tree.makeFile(folder + "/a", 100 + top);
+        for (int inner = 0; inner < 4; ++inner) {
+            const std::string below = folder + "/g" + std::to_string(inner);
+            tree.makeFolder(below);
+            tree.makeFolder(below + "/h");
+            tree.makeFile(below + "/h/b", 7);
+        }
+    }
+    const Figures figures = figuresOf(tree.root());
+    ASSERT_EQ(figures.folders, 6u + 6u * 4u * 2u);
+    for (int limit : {8, 20}) {
+        SCOPED_TRACE("limit " + std::to_string(limit));
+        XvfbSession x;
+        ChildProcess program({"prlimit", "--nofile=" + std::to_string(limit),
+                              testpaths::diskusageExe(), tree.root()},
+                             x.environment());
+        std::optional<std::string> window = x.waitForWindow(titleOf(figures));
+        ASSERT_TRUE(window) << program.standardError();
+        const WindowGeometry frame = x.geometry(*window);
+        EXPECT_EQ(fieldText(x, frame, statusField), statusOf(figures));
+        EXPECT_EQ(fieldText(x, frame, totalSpaceField), std::to_string(figures.usedBytes));
+        x.pressKey(*window, "Escape");
+        expectCleanEnd(program, 20s);
+    }
+}
+
 // Relative folders and a trailing separator are walked and shown as typed.
 TEST(ScanWorker, ShowsTheFolderExactlyAsTyped) {
     TempTree tree;

@@ -54,6 +54,14 @@ SharedFolderFd::~SharedFolderFd() {
     ReadAheadPool::instance().forgetSharedFd();
 }
 
+namespace {
+
+bool outOfDescriptors(int error) {
+    return error == EMFILE || error == ENFILE;
+}
+
+} // namespace
+
 PreparedFolder::PreparedFolder(std::shared_ptr<ReadAheadSession> session, std::string path,
                                std::size_t nameLength, const EntryInfo& listed)
     : m_session(std::move(session)), m_path(std::move(path)), m_nameLength(nameLength),
@@ -79,17 +87,31 @@ std::size_t PreparedFolder::bytes() const {
     return m_entries.capacity() * sizeof(PreparedEntry) + m_names.capacity();
 }
 
-int PreparedFolder::prepare(std::size_t budget) {
+int PreparedFolder::prepare(std::size_t budget, std::size_t taken) {
     constexpr int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    ReadAheadPool& pool = ReadAheadPool::instance();
+    // One descriptor for the folder, and one more for a long path's pieces
+    // while it is opened by its path.
+    const std::size_t needed = m_parentFd ? 1 : 2;
+    if (taken < needed && !pool.takeDescriptors(needed - taken)) {
+        pool.giveDescriptors(taken);
+        m_parentFd.reset();
+        return -1;
+    }
+    pool.giveDescriptors(std::max(taken, needed) - needed);
     bool ok;
     int fd;
+    int error = 0;
     if (m_parentFd) {
         // As the search itself opens it, relative to the folder that listed it.
         fd = openat(m_parentFd->fd(), name().data(), flags);
+        error = errno;
         m_parentFd.reset();
         ok = fd >= 0;
     } else {
         fd = openLongPath(AT_FDCWD, m_path.data(), m_path.size(), flags);
+        error = errno;
+        pool.giveDescriptors(1); // The pieces' descriptor is closed again.
         // Only the very folder that was listed: a path that now leads
         // elsewhere, or a folder the listing could not identify, is the
         // search's to find out about, relative to the folder it has open.
@@ -97,8 +119,12 @@ int PreparedFolder::prepare(std::size_t budget) {
         ok = fd >= 0 && m_listed.identified && fstat(fd, &status) == 0 &&
              status.st_dev == m_listed.device && status.st_ino == m_listed.inode;
     }
-    if (fd < 0)
+    if (fd < 0) {
+        if (outOfDescriptors(error))
+            pool.backOff();
+        pool.giveDescriptors(1);
         return -1;
+    }
     thread_local std::unique_ptr<char[]> buffer(new char[kListingBuffer]);
     while (ok) {
         const long length = readFolderListing(fd, buffer.get(), kListingBuffer);
@@ -128,6 +154,7 @@ int PreparedFolder::prepare(std::size_t budget) {
     }
     if (!ok) {
         close(fd);
+        pool.giveDescriptors(1);
         m_entries = {};
         m_names = {};
         return -1;
@@ -167,16 +194,57 @@ void ReadAheadPool::uncount(std::size_t bytes) {
         m_workReady.notify_all();
 }
 
+bool ReadAheadPool::takeDescriptors(std::size_t count) {
+    std::size_t held = m_fdsHeld.load();
+    do {
+        if (held + count > m_fdAllowance.load())
+            return false;
+    } while (!m_fdsHeld.compare_exchange_weak(held, held + count));
+    return true;
+}
+
+void ReadAheadPool::giveDescriptors(std::size_t count) {
+    if (count == 0)
+        return;
+    // Threads that wait for room look again now and then; only the moment a
+    // thread has room again (two descriptors) is worth waking one for.
+    const std::size_t before = m_fdsHeld.fetch_sub(count);
+    const std::size_t allowance = m_fdAllowance.load();
+    if (before + 2 > allowance && before - count + 2 <= allowance)
+        m_workReady.notify_one();
+}
+
+void ReadAheadPool::backOff() {
+    // The descriptor just refused is still counted as held.
+    const std::size_t held = m_fdsHeld.load();
+    std::size_t allowance = m_fdAllowance.load();
+    while (allowance > held - 1 && !m_fdAllowance.compare_exchange_weak(allowance, held - 1))
+        ;
+}
+
+void ReadAheadPool::forgetSharedFd() {
+    m_sharedFds.fetch_sub(1);
+    giveDescriptors(1);
+}
+
 std::shared_ptr<SharedFolderFd> ReadAheadPool::shareFd(int fd, bool duplicate) {
-    if (fd < 0 || m_sharedFds.fetch_add(1) >= kMaxSharedFds) {
+    // A descriptor handed over is counted already; a duplicate needs room.
+    // Shared descriptors leave at least half the allowance to the threads.
+    const std::size_t most = std::min(kMaxSharedFds, m_fdAllowance.load() / 2);
+    if (fd < 0 || m_sharedFds.fetch_add(1) >= most || (duplicate && !takeDescriptors(1))) {
         if (fd >= 0)
             m_sharedFds.fetch_sub(1);
-        if (fd >= 0 && !duplicate)
+        if (fd >= 0 && !duplicate) {
             close(fd);
+            giveDescriptors(1);
+        }
         return nullptr;
     }
     const int shared = duplicate ? fcntl(fd, F_DUPFD_CLOEXEC, 0) : fd;
     if (shared < 0) {
+        if (outOfDescriptors(errno))
+            backOff();
+        giveDescriptors(1);
         m_sharedFds.fetch_sub(1);
         return nullptr;
     }
@@ -188,8 +256,10 @@ ReadAheadPool::expand(const std::shared_ptr<ReadAheadSession>& session, const st
                       int folderFd, bool giveFd, const std::vector<Subfolder>& subfolders) {
     std::vector<std::shared_ptr<PreparedFolder>> folders;
     auto giveBack = [&] {
-        if (giveFd && folderFd >= 0)
+        if (giveFd && folderFd >= 0) {
             close(folderFd);
+            giveDescriptors(1);
+        }
         return folders;
     };
     if (threads() == 0 || subfolders.empty() || session->cancelled())
@@ -231,7 +301,7 @@ ReadAheadPool::claim(const std::shared_ptr<PreparedFolder>& folder) {
         // No thread has begun it: the walk prepares it itself rather than
         // wait, relative to the descriptor it was to be opened from.
         folder->m_state = PreparedFolder::State::Running;
-        run(folder, lock);
+        run(folder, lock, 0);
     } else {
         ++m_waiting;
         m_folderDone.wait(lock, [&] { return folder->m_state != PreparedFolder::State::Running; });
@@ -244,9 +314,9 @@ ReadAheadPool::claim(const std::shared_ptr<PreparedFolder>& folder) {
 }
 
 void ReadAheadPool::run(const std::shared_ptr<PreparedFolder>& folder,
-                        std::unique_lock<std::mutex>& lock) {
+                        std::unique_lock<std::mutex>& lock, std::size_t taken) {
     lock.unlock();
-    const int fd = folder->prepare(kBudget);
+    const int fd = folder->prepare(kBudget, taken);
     const bool ok = fd >= 0;
     std::vector<Subfolder> subfolders;
     if (ok) {
@@ -287,32 +357,33 @@ void ReadAheadPool::work() {
             m_workReady.wait(lock);
             continue;
         }
-        // Past the budget the threads wait for the walk to consume, looking
-        // again now and then; the walk never waits for a folder no thread has
-        // begun.
-        if (m_bytes.load() >= kBudget) {
+        // Folders the walk has claimed, or no longer wants, go first: they
+        // need neither memory nor descriptors.
+        const std::shared_ptr<PreparedFolder>& top = m_stack.back();
+        const bool claimed = top->m_state != PreparedFolder::State::Pending;
+        if (claimed || top->m_session->cancelled()) {
+            std::shared_ptr<PreparedFolder> folder = std::move(m_stack.back());
+            m_stack.pop_back();
+            if (!claimed) {
+                folder->m_state = PreparedFolder::State::Abandoned;
+                folder->m_parentFd.reset();
+            }
+            lock.unlock();
+            folder.reset();
+            lock.lock();
+            continue;
+        }
+        // Past the budget, or without room for the descriptors a folder may
+        // need, the threads wait for the walk to consume, looking again now
+        // and then; the walk never waits for a folder no thread has begun.
+        if (m_bytes.load() >= kBudget || !takeDescriptors(2)) {
             m_workReady.wait_for(lock, std::chrono::milliseconds(20));
             continue;
         }
         std::shared_ptr<PreparedFolder> folder = std::move(m_stack.back());
         m_stack.pop_back();
-        if (folder->m_state != PreparedFolder::State::Pending) {
-            // Claimed by the walk meanwhile: it is the walk's.
-            lock.unlock();
-            folder.reset();
-            lock.lock();
-            continue;
-        }
-        if (folder->m_session->cancelled()) {
-            folder->m_state = PreparedFolder::State::Abandoned;
-            folder->m_parentFd.reset();
-            lock.unlock();
-            folder.reset();
-            lock.lock();
-            continue;
-        }
         folder->m_state = PreparedFolder::State::Running;
-        run(folder, lock);
+        run(folder, lock, 2);
         lock.unlock();
         folder.reset();
         lock.lock();

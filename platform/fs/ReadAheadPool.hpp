@@ -8,6 +8,11 @@
 // it is the folder that was listed, reads and queries every entry, and on any
 // failure gives the folder up; the search then reads it itself. All state
 // shared between threads changes under the pool's mutex.
+//
+// Every descriptor the pool holds counts against the allowance the walk gave
+// it (see DescriptorBudget): a thread waits for room before it takes a
+// folder, a folder that finds none is given up, and when the system refuses a
+// descriptor all the same the allowance shrinks to what is held.
 
 #include "EntryInfo.hpp"
 
@@ -81,8 +86,9 @@ private:
     friend class ReadAheadPool;
 
     // Lists and queries the folder; returns its descriptor, still open, or -1
-    // when it could not be prepared whole.
-    int prepare(std::size_t budget);
+    // when it could not be prepared whole. `taken` descriptors of the pool's
+    // allowance are the caller's already; the folder takes what it needs.
+    int prepare(std::size_t budget, std::size_t taken);
     std::size_t bytes() const;
 
     std::shared_ptr<ReadAheadSession> m_session;
@@ -125,7 +131,23 @@ public:
 
     static constexpr std::size_t kMaxSharedFds = 16;
     std::shared_ptr<SharedFolderFd> shareFd(int fd, bool duplicate);
-    void forgetSharedFd() { m_sharedFds.fetch_sub(1); }
+    void forgetSharedFd();
+
+    // With fewer descriptors than this the threads mostly wait for each
+    // other's, and the walk alone is as fast (measured on /usr).
+    static constexpr std::size_t kFewestDescriptors = 12;
+    // The most it needs: those it shares, and two for each thread while it
+    // opens a folder by a long path.
+    static constexpr std::size_t kMostDescriptors = kMaxSharedFds + 2 * kMaxThreads;
+    // The descriptors the pool may hold from now on, and those it holds.
+    void allowDescriptors(std::size_t count) { m_fdAllowance.store(count); }
+    std::size_t descriptorsHeld() const { return m_fdsHeld.load(); }
+    // Counts descriptors against the allowance before they are opened; false
+    // if there is no room for them.
+    bool takeDescriptors(std::size_t count);
+    void giveDescriptors(std::size_t count);
+    // The system had none to give: hold no more than now.
+    void backOff();
 
     // The walk's claim on a folder it is about to search: the folder once it
     // is prepared (waiting while a thread is at it, preparing it here if none
@@ -145,7 +167,8 @@ private:
     ReadAheadPool();
     void work();
     // Prepares a folder marked Running; the lock is let go meanwhile.
-    void run(const std::shared_ptr<PreparedFolder>& folder, std::unique_lock<std::mutex>& lock);
+    void run(const std::shared_ptr<PreparedFolder>& folder, std::unique_lock<std::mutex>& lock,
+             std::size_t taken);
     void startThreads();
 
     std::mutex m_mutex;
@@ -157,5 +180,7 @@ private:
     std::size_t m_waiting = 0; // Walks waiting in claim.
     std::atomic<std::size_t> m_bytes{0};
     std::atomic<std::size_t> m_sharedFds{0};
+    std::atomic<std::size_t> m_fdAllowance{0};
+    std::atomic<std::size_t> m_fdsHeld{0};
     std::atomic<std::uint64_t> m_served{0};
 };

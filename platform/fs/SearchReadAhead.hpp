@@ -10,7 +10,9 @@
 // Caveats:
 // - On by default where the process may use more than one CPU; the threads
 //   number as many as those CPUs, at most 8. They never read a folder that the
-//   search would not enter, and hold at most one descriptor each.
+//   search would not enter.
+// - The descriptors they hold stay within what the walk leaves of those free
+//   when it starts; with too few left there is no read-ahead for that walk.
 // - What they hold ready is bounded (a few MB) whatever the tree's size.
 // - The threads idle when no walk needs them, and never delay the end of the
 //   process.

@@ -1,5 +1,6 @@
 #include "SearchRegistry.hpp"
 
+#include "DescriptorBudget.hpp"
 #include "FolderSearch.hpp"
 #include "LongPath.hpp"
 #include "ReadAheadPool.hpp"
@@ -8,7 +9,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include <dirent.h>   // DT_DIR
@@ -19,6 +22,20 @@
 namespace {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+// With none of its own left to give up, the walk waits a little for a
+// descriptor that the rest of the process holds for a moment (the window
+// system reading a file, with as few free as a low limit leaves), rather than
+// lose the folder.
+template <typename Open> int openWhenFree(Open open) {
+    constexpr int kAttempts = 200;
+    for (int attempt = 1;; ++attempt) {
+        const int fd = open();
+        if (fd >= 0 || (errno != EMFILE && errno != ENFILE) || attempt == kAttempts)
+            return fd;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
 
 // Handles count from 1, so that neither 0 nor HDIR_CREATE is ever one.
 HDIR handleOf(std::size_t index) {
@@ -155,6 +172,16 @@ int SearchRegistry::findFolder(std::string_view path, bool bare,
         }
     }
 
+    // A new walk: its share of descriptors, and the read-ahead's, as things
+    // stand now. The cache keeps one descriptor of the share free for a long
+    // path's pieces, unless that would leave it less than two.
+    ReadAheadPool& pool = ReadAheadPool::instance();
+    const DescriptorShares shares = DescriptorBudget::forNewWalk(
+        m_openFds + pool.descriptorsHeld(),
+        {kFewestCachedFds + 1, kCachedFds + 1, ReadAheadPool::kFewestDescriptors,
+         ReadAheadPool::kMostDescriptors});
+    m_cacheLimit = shares.walk <= 2 ? shares.walk : std::min(shares.walk - 1, kCachedFds);
+
     auto root = std::make_shared<SearchFolder>(*this, std::string(path), bare);
     if (int error = openFd(*root))
         return error;
@@ -163,7 +190,10 @@ int SearchRegistry::findFolder(std::string_view path, bool bare,
     if (int error = queryEntry(root->fd(), "", DT_DIR, &self))
         return error;
     root->setSelf(self);
-    if (searchReadAhead() && ReadAheadPool::instance().threads() > 0)
+    const bool readAhead = searchReadAhead() && pool.threads() > 0 &&
+                           shares.readAhead >= ReadAheadPool::kFewestDescriptors;
+    pool.allowDescriptors(readAhead ? shares.readAhead : 0);
+    if (readAhead)
         root->setSession(std::make_shared<ReadAheadSession>());
     *folder = std::move(root);
     return 0;
@@ -212,30 +242,67 @@ int SearchRegistry::checkIdentity(SearchFolder& folder) {
 
 int SearchRegistry::openFd(SearchFolder& folder) {
     SearchFolder* parent = folder.parent();
+    // Room first, so that the walk never holds more than its share.
+    while (m_openFds >= m_cacheLimit && closeOldest(parent))
+        ;
     for (;;) {
         int fd;
         if (parent) {
             if (parent->fd() < 0)
                 return EBADF;
+            // A share of one descriptor: the parent's goes, and the folder is
+            // opened by its path.
+            if (m_openFds >= m_cacheLimit)
+                return openByPath(folder);
             fd = openat(parent->fd(), folder.name().c_str(), kFolderFlags | O_NOFOLLOW);
-        } else if (folder.bare()) {
-            fd = openat(AT_FDCWD, ".", kFolderFlags);
         } else {
             const std::string& path = folder.name();
-            fd = path.empty() ? openat(AT_FDCWD, "/", kFolderFlags)
-                              : openLongPath(AT_FDCWD, path.c_str(), path.size(), kFolderFlags);
+            auto open = [&] {
+                if (folder.bare())
+                    return openat(AT_FDCWD, ".", kFolderFlags);
+                return path.empty()
+                           ? openat(AT_FDCWD, "/", kFolderFlags)
+                           : openLongPath(AT_FDCWD, path.c_str(), path.size(), kFolderFlags);
+            };
+            fd = m_openFds == 0 ? openWhenFree(open) : open();
         }
         if (fd >= 0) {
             folder.setFd(fd);
             addOpen(folder);
-            while (m_openFds > kCachedFds && closeOldest(parent))
-                ;
             return 0;
         }
         const int error = errno;
-        if ((error != EMFILE && error != ENFILE) || !closeOldest(parent))
+        if (error != EMFILE && error != ENFILE)
             return error;
+        // Fewer free than the share promised: the rest of the process took
+        // them. Give up cached descriptors, the parent's last.
+        if (!closeOldest(parent)) {
+            if (!parent)
+                return error;
+            return openByPath(folder);
+        }
     }
+}
+
+int SearchRegistry::openByPath(SearchFolder& folder) {
+    SearchFolder& parent = *folder.parent();
+    const std::string path = folder.path();
+    release(parent);
+    const int fd = openWhenFree([&] {
+        return openLongPath(AT_FDCWD, path.c_str(), path.size(), kFolderFlags | O_NOFOLLOW);
+    });
+    if (fd < 0)
+        return errno;
+    // Only the very folder that was listed: the path may lead elsewhere now.
+    struct stat status;
+    if (fstat(fd, &status) != 0 || status.st_dev != folder.self().device ||
+        status.st_ino != folder.self().inode) {
+        ::close(fd);
+        return ESTALE;
+    }
+    folder.setFd(fd);
+    addOpen(folder);
+    return 0;
 }
 
 void SearchRegistry::closeFd(SearchFolder& folder) {
@@ -280,13 +347,17 @@ void SearchRegistry::touch(SearchFolder& folder) {
 bool SearchRegistry::closeOldest(const SearchFolder* keep) {
     for (SearchFolder* at = m_oldestOpen; at; at = at->m_newerOpen) {
         if (at != keep && at != m_newestOpen) {
-            if (FolderSearch* reader = at->reader())
-                reader->drain();
-            closeFd(*at);
+            release(*at);
             return true;
         }
     }
     return false;
+}
+
+void SearchRegistry::release(SearchFolder& folder) {
+    if (FolderSearch* reader = folder.reader())
+        reader->drain();
+    closeFd(folder);
 }
 
 char* SearchRegistry::takeBuffer() {

@@ -8,9 +8,11 @@
 // delivered is opened relative to that search's folder, so no long path is
 // resolved again; a search on the folder whose search has just ended reuses
 // it, its descriptor and what it recorded. At most kCachedFds descriptors stay
-// open besides those of folders being read at the moment: the oldest is closed
-// when another is needed, and opened again from its parent (and checked to be
-// the same folder) when it is needed once more.
+// open, fewer when the walk's share of the free descriptors is smaller (see
+// DescriptorBudget): the oldest is closed when another is needed, and opened
+// again from its parent (and checked to be the same folder) when it is needed
+// once more. With room for one, the parent's descriptor goes too and the
+// folder is opened by its path, checked in the same way.
 
 #include "DosFileSystem.hpp"
 
@@ -27,6 +29,9 @@ class SearchRegistry {
 public:
     static constexpr std::size_t kBufferSize = 32 * 1024;
     static constexpr std::size_t kCachedFds = 16;
+    // Enough for a deep walk to reopen few folders, before the read-ahead
+    // gets any when descriptors are short.
+    static constexpr std::size_t kFewestCachedFds = 4;
     static constexpr std::size_t kRecordBudget = 8 * 1024 * 1024;
 
     static SearchRegistry& forThisThread();
@@ -61,6 +66,10 @@ private:
     int findFolder(std::string_view path, bool bare, std::shared_ptr<SearchFolder>* folder);
     bool names(const std::shared_ptr<SearchFolder>& folder, std::string_view path) const;
     int openFd(SearchFolder& folder);
+    // Lets go of the parent's descriptor and opens the folder by its path.
+    int openByPath(SearchFolder& folder);
+    // Closes the folder's descriptor once its reader has what it needs.
+    void release(SearchFolder& folder);
     void addOpen(SearchFolder& folder);
     void removeOpen(SearchFolder& folder);
     void touch(SearchFolder& folder);
@@ -86,5 +95,7 @@ private:
     SearchFolder* m_oldestOpen = nullptr;
     SearchFolder* m_newestOpen = nullptr;
     std::size_t m_openFds = 0;
+    // The descriptors the walk may keep, its share of those free.
+    std::size_t m_cacheLimit = kCachedFds;
     std::size_t m_recordedBytes = 0;
 };

@@ -47,6 +47,14 @@ void GuiApplication::ensure() {
     static int argc = 1;
     static char name[] = "diskusage";
     static char* argv[] = {name, nullptr};
+    // The X connection carries no descriptors: with shared-memory window
+    // contents the server hands one over for every backing store, and when
+    // the process has no descriptor number free at that moment the connection
+    // is shut down and the GUI thread waits for that reply for ever. Launchers
+    // and low limits leave processes short of descriptors; a window this
+    // small gains nothing from shared memory. A choice made in the
+    // environment is left alone.
+    setenv("QT_XCB_NO_MITSHM", "1", 0);
     g_qtHandler = qInstallMessageHandler(handleQtMessage);
     g_starting = true;
     auto* application = new QApplication(argc, argv);

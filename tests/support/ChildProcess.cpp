@@ -88,6 +88,9 @@ void ChildProcess::start(const std::vector<std::string>& arguments,
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (descriptorForChild >= 0)
         posix_spawn_file_actions_adddup2(&actions, descriptorForChild, 3);
+    // Nothing else that the test or its runner left open: a program's share
+    // of descriptors is then the same in every run.
+    posix_spawn_file_actions_addclosefrom_np(&actions, descriptorForChild >= 0 ? 4 : 3);
 
     std::vector<std::string> argumentTexts = arguments;
     std::vector<std::string> environmentTexts = mergedEnvironment(environment);

@@ -7,6 +7,8 @@
 //   up on PATH when it holds no slash.
 // - The environment is the test's own, with the given NAME=VALUE entries
 //   added or replacing those of the same name.
+// - The program gets descriptors 0 (/dev/null), 1 and 2 and no other that the
+//   test holds.
 // - A process still running when the object goes is killed and reaped.
 // - exitCode() is the code the process ended with, or 128 plus the signal
 //   that ended it.

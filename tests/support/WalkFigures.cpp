@@ -174,6 +174,29 @@ struct ChildRun {
     std::string output;
 };
 
+// In a forked child: `count` descriptors on /dev/null that the program it
+// executes inherits, with the soft limit raised for them if need be.
+bool openInherited(int count) {
+    rlimit files;
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0)
+        return false;
+    const rlim_t wanted = static_cast<rlim_t>(count) + 64;
+    if (files.rlim_cur < wanted) {
+        if (files.rlim_max < wanted)
+            return false;
+        files.rlim_cur = wanted;
+        if (setrlimit(RLIMIT_NOFILE, &files) != 0)
+            return false;
+    }
+    const int null = open("/dev/null", O_RDONLY);
+    if (null < 0)
+        return false;
+    for (int opened = 1; opened < count; ++opened)
+        if (dup(null) < 0)
+            return false;
+    return true;
+}
+
 ChildRun runChild(const std::string& folder, const ChildWalk& how, bool endMidWalk) {
     char self[4096];
     const ssize_t selfLength = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -213,6 +236,8 @@ ChildRun runChild(const std::string& folder, const ChildWalk& how, bool endMidWa
             setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         if (how.fileLimit > 0)
             setenv(kChildFileLimit, std::to_string(how.fileLimit).c_str(), 1);
+        if (how.inheritedDescriptors > 0 && !openInherited(how.inheritedDescriptors))
+            _exit(126);
         execvp(argv[0], argv.data());
         _exit(127);
     }

@@ -7,7 +7,8 @@
 // deepest walk. walkFiguresInChild runs it in a fresh copy of the test program
 // (started from the top, before any test), optionally under a wrapper command
 // such as strace, as the user nobody, or with a low soft limit of open files;
-// the child walks with the read-ahead on or off as this process has it; a
+// the child walks with the read-ahead on or off as this process has it, and
+// may start with many descriptors open, as a leaky launcher leaves them; a
 // child that has not finished within the timeout is killed and the test
 // fails, so that a walk that blocks or loops cannot hang the suite. The child
 // may also refuse chosen system calls, as an older kernel or a sandbox would.
@@ -44,6 +45,7 @@ struct ChildWalk {
     std::vector<std::string> wrapper; // Command and arguments to run the child under.
     bool asNobody = false;            // Walk without root's overrides, as nobody.
     int fileLimit = 0;                // Soft limit of open files, if not 0.
+    int inheritedDescriptors = 0;     // Open in the child from its start, besides 0, 1 and 2.
     int timeoutSeconds = 120;
     std::vector<long> refusedCalls; // System calls that fail with refusedWith.
     int refusedWith = 0;
