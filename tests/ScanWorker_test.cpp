@@ -370,15 +370,24 @@ TEST(ScanWorker, AFolderNameWithMarkupIsShownAsPlainText) {
         XvfbSession x;
         std::vector<std::string> environment = x.environment();
         environment.push_back("ASAN_OPTIONS=detect_leaks=0"); // no leak check under a tracer
-        ChildProcess program({"strace", "-f", "-qq", "-e", "trace=open,openat", "-o", opened,
-                              testpaths::diskusageExe(), folder},
+        // Only the traced calls stop at the tracer, so the box comes up at
+        // full speed.
+        ChildProcess program({"strace", "-f", "--seccomp-bpf", "-qq", "-e", "trace=open,openat",
+                              "-o", opened, testpaths::diskusageExe(), folder},
                              environment);
         std::optional<std::string> box = x.waitForWindow("Usage error: return code [0-9]+");
         ASSERT_TRUE(box) << program.standardError();
         const WindowGeometry where = x.geometry(*box);
-        x.click(where.x + where.width / 2, where.y + 17, 3);
-        EXPECT_EQ(x.primarySelection(),
-                  "Please check that " + folder + " exists and may be accessed.");
+        const std::string message = "Please check that " + folder + " exists and may be accessed.";
+        // A triple click whose clicks a loaded machine spaces too far apart
+        // selects a word only: select again, since no try can make a rendered
+        // text read back as the plain one.
+        std::string selected;
+        for (int attempt = 0; attempt < 3 && selected != message; ++attempt) {
+            x.click(where.x + where.width / 2, where.y + 17, 3);
+            selected = x.primarySelection();
+        }
+        EXPECT_EQ(selected, message);
         x.pressKey(*box, "Return");
         expectCleanEnd(program, 20s);
 
