@@ -15,7 +15,13 @@
 // up to its most. A walk always gets one descriptor, however few are free:
 // with one it still walks the whole tree, one folder open at a time.
 
+#include <cerrno>
 #include <cstddef>
+
+// Whether a failure was for want of a descriptor, in the process or the system.
+inline bool isOutOfDescriptors(int error) {
+    return error == EMFILE || error == ENFILE;
+}
 
 // The least and the most descriptors that each side can use.
 struct DescriptorNeeds {

@@ -1,5 +1,6 @@
 #include "DosFileSystem.hpp"
 
+#include "DescriptorBudget.hpp"
 #include "EntryInfo.hpp"
 #include "FolderListing.hpp"
 #include "LongPath.hpp"
@@ -16,7 +17,7 @@ namespace {
 
 // Running short of descriptors or memory says nothing about the folder itself.
 bool isShortage(int error) {
-    return error == EMFILE || error == ENFILE || error == ENOMEM;
+    return isOutOfDescriptors(error) || error == ENOMEM;
 }
 
 // A folder that exists but cannot be listed would walk as an empty one, so the

@@ -6,7 +6,7 @@
 
 #include <dirent.h>   // DT_DIR
 #include <fcntl.h>    // AT_SYMLINK_NOFOLLOW, AT_EMPTY_PATH
-#include <sys/stat.h> // fstatat
+#include <sys/stat.h> // fstatat, fstat
 
 namespace {
 
@@ -51,4 +51,10 @@ int queryEntry(int folderFd, const char* name, unsigned char listedType, EntryIn
     }
     info->cbList = extendedAttributeListSize(folderFd, name);
     return 0;
+}
+
+bool isListedEntry(int fd, const EntryInfo& listed) {
+    struct stat status;
+    return listed.identified && fstat(fd, &status) == 0 && status.st_dev == listed.device &&
+           status.st_ino == listed.inode;
 }

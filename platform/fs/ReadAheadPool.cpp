@@ -1,5 +1,6 @@
 #include "ReadAheadPool.hpp"
 
+#include "DescriptorBudget.hpp"
 #include "FolderListing.hpp"
 #include "LongPath.hpp"
 #include "SearchReadAhead.hpp"
@@ -11,10 +12,9 @@
 #include <system_error>
 #include <thread>
 
-#include <fcntl.h>    // O_DIRECTORY, O_NOFOLLOW
-#include <sched.h>    // sched_getaffinity
-#include <sys/stat.h> // fstat
-#include <unistd.h>   // close
+#include <fcntl.h>  // O_DIRECTORY, O_NOFOLLOW
+#include <sched.h>  // sched_getaffinity
+#include <unistd.h> // close
 
 namespace {
 
@@ -53,14 +53,6 @@ SharedFolderFd::~SharedFolderFd() {
     close(m_fd);
     ReadAheadPool::instance().forgetSharedFd();
 }
-
-namespace {
-
-bool outOfDescriptors(int error) {
-    return error == EMFILE || error == ENFILE;
-}
-
-} // namespace
 
 PreparedFolder::PreparedFolder(std::shared_ptr<ReadAheadSession> session, std::string path,
                                std::size_t nameLength, const EntryInfo& listed)
@@ -115,12 +107,10 @@ int PreparedFolder::prepare(std::size_t budget, std::size_t taken) {
         // Only the very folder that was listed: a path that now leads
         // elsewhere, or a folder the listing could not identify, is the
         // search's to find out about, relative to the folder it has open.
-        struct stat status;
-        ok = fd >= 0 && m_listed.identified && fstat(fd, &status) == 0 &&
-             status.st_dev == m_listed.device && status.st_ino == m_listed.inode;
+        ok = fd >= 0 && isListedEntry(fd, m_listed);
     }
     if (fd < 0) {
-        if (outOfDescriptors(error))
+        if (isOutOfDescriptors(error))
             pool.backOff();
         pool.giveDescriptors(1);
         return -1;
@@ -242,7 +232,7 @@ std::shared_ptr<SharedFolderFd> ReadAheadPool::shareFd(int fd, bool duplicate) {
     }
     const int shared = duplicate ? fcntl(fd, F_DUPFD_CLOEXEC, 0) : fd;
     if (shared < 0) {
-        if (outOfDescriptors(errno))
+        if (isOutOfDescriptors(errno))
             backOff();
         giveDescriptors(1);
         m_sharedFds.fetch_sub(1);

@@ -31,7 +31,7 @@ template <typename Open> int openWhenFree(Open open) {
     constexpr int kAttempts = 200;
     for (int attempt = 1;; ++attempt) {
         const int fd = open();
-        if (fd >= 0 || (errno != EMFILE && errno != ENFILE) || attempt == kAttempts)
+        if (fd >= 0 || !isOutOfDescriptors(errno) || attempt == kAttempts)
             return fd;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -220,12 +220,12 @@ int SearchRegistry::ensureFd(SearchFolder& folder) {
 }
 
 int SearchRegistry::checkIdentity(SearchFolder& folder) {
-    struct stat status;
-    if (fstat(folder.fd(), &status) != 0)
-        return errno;
     EntryInfo self = folder.self();
     if (!self.identified) {
         // Its listing could not tell what it is: the first opening does.
+        struct stat status;
+        if (fstat(folder.fd(), &status) != 0)
+            return errno;
         self.device = status.st_dev;
         self.inode = status.st_ino;
         self.identified = true;
@@ -233,7 +233,7 @@ int SearchRegistry::checkIdentity(SearchFolder& folder) {
         return 0;
     }
     // The folder must still be the one that was listed.
-    if (status.st_dev != self.device || status.st_ino != self.inode) {
+    if (!isListedEntry(folder.fd(), self)) {
         closeFd(folder);
         return ESTALE;
     }
@@ -272,7 +272,7 @@ int SearchRegistry::openFd(SearchFolder& folder) {
             return 0;
         }
         const int error = errno;
-        if (error != EMFILE && error != ENFILE)
+        if (!isOutOfDescriptors(error))
             return error;
         // Fewer free than the share promised: the rest of the process took
         // them. Give up cached descriptors, the parent's last.
@@ -294,9 +294,7 @@ int SearchRegistry::openByPath(SearchFolder& folder) {
     if (fd < 0)
         return errno;
     // Only the very folder that was listed: the path may lead elsewhere now.
-    struct stat status;
-    if (fstat(fd, &status) != 0 || status.st_dev != folder.self().device ||
-        status.st_ino != folder.self().inode) {
+    if (!isListedEntry(fd, folder.self())) {
         ::close(fd);
         return ESTALE;
     }
