@@ -2,7 +2,8 @@
 
 #include "DescriptorBudget.hpp"
 #include "EntryInfo.hpp"
-#include "FolderListing.hpp"
+#include "Fd.hpp"
+#include "ListingReader.hpp"
 #include "LongPath.hpp"
 
 #include <cerrno>
@@ -11,7 +12,6 @@
 
 #include <fcntl.h>    // O_DIRECTORY
 #include <sys/stat.h> // struct stat
-#include <unistd.h>   // close
 
 namespace {
 
@@ -24,15 +24,11 @@ bool isShortage(int error) {
 // query opens it as a folder and reads the start of its listing. Read
 // permission is what listing needs; a folder without search permission passes.
 APIRET checkListing(const char* path, std::size_t length) {
-    const int fd = openLongPath(AT_FDCWD, path, length, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    const Fd fd(openLongPath(AT_FDCWD, path, length, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd)
         return isShortage(errno) ? NO_ERROR : dosErrorFromErrno(errno);
-    // Room for the longest name's record.
-    alignas(KernelDirent) char buffer[1024];
-    const long filled = readFolderListing(fd, buffer, sizeof buffer);
-    const int error = errno;
-    close(fd);
-    if (filled < 0 && !isShortage(error))
+    const int error = readListingStart(fd.get());
+    if (error != 0 && !isShortage(error))
         return dosErrorFromErrno(error);
     return NO_ERROR;
 }

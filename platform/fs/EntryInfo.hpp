@@ -25,6 +25,13 @@ struct EntryInfo {
     bool identified = false;
 };
 
+// Whether an entry with these attributes matches a search's mask (see
+// DosFileSystem.hpp), looking only at the attribute bits named in `considered`.
+bool matchesMask(ULONG mask, ULONG attributes, ULONG considered = 0x37);
+
+// The mask that every entry matches.
+inline constexpr ULONG kEveryEntry = 0x37;
+
 // Whether the name is exactly "." or "..".
 bool isDotOrDotDot(const char* name);
 

@@ -1,26 +1,21 @@
 #include "ReadAheadPool.hpp"
 
 #include "DescriptorBudget.hpp"
-#include "FolderListing.hpp"
+#include "ListingReader.hpp"
 #include "LongPath.hpp"
-#include "SearchReadAhead.hpp"
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <cstring>
 #include <system_error>
 #include <thread>
 
-#include <fcntl.h>  // O_DIRECTORY, O_NOFOLLOW
-#include <sched.h>  // sched_getaffinity
-#include <unistd.h> // close
+#include <fcntl.h> // openat, F_DUPFD_CLOEXEC
+#include <sched.h> // sched_getaffinity
 
 namespace {
 
-std::atomic<bool> g_enabled{true};
-
-constexpr std::size_t kListingBuffer = 32 * 1024;
+// Entries read between looks at the budget.
+constexpr std::size_t kBatch = 1024;
 
 // Threads for the CPUs this process may run on: none on a single one, where
 // they could only take turns with the walk.
@@ -35,124 +30,73 @@ std::size_t threadsForThisMachine() {
     return std::min(count, ReadAheadPool::kMaxThreads);
 }
 
+// The budget that the folders for the subfolders `listing` names, below
+// `path`, hold before they are read: 0 when it names none.
+std::size_t subfolderBytes(const std::string& path, const Listing& listing) {
+    std::size_t bytes = 0;
+    for (const auto& entry : listing.entries())
+        if (entry.kind == Listing::Named && listing.isFolder(entry))
+            bytes += sizeof(ReadAheadFolder) + path.size() + 1 + entry.nameLength;
+    return bytes;
+}
+
 } // namespace
 
-void setSearchReadAhead(bool enabled) {
-    g_enabled.store(enabled, std::memory_order_relaxed);
-}
-bool searchReadAhead() {
-    return g_enabled.load(std::memory_order_relaxed);
-}
-std::uint64_t searchReadAheadServed() {
-    return ReadAheadPool::instance().served();
-}
+// Descriptors counted against the allowance for one folder, given back when
+// it is done with them.
+class ReadAheadPool::Held {
+public:
+    Held(ReadAheadPool& pool, std::size_t count) : m_pool(pool), m_count(count) {}
+    ~Held() { m_pool.giveDescriptors(m_count); }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
 
-SharedFolderFd::SharedFolderFd(int fd) : m_fd(fd) {}
-
-SharedFolderFd::~SharedFolderFd() {
-    close(m_fd);
-    ReadAheadPool::instance().forgetSharedFd();
-}
-
-PreparedFolder::PreparedFolder(std::shared_ptr<ReadAheadSession> session, std::string path,
-                               std::size_t nameLength, const EntryInfo& listed)
-    : m_session(std::move(session)), m_path(std::move(path)), m_nameLength(nameLength),
-      m_listed(listed) {
-    m_counted = sizeof(PreparedFolder) + m_path.size();
-    ReadAheadPool::instance().count(m_counted);
-}
-
-PreparedFolder::~PreparedFolder() {
-    ReadAheadPool::instance().uncount(m_counted);
-}
-
-std::string_view PreparedFolder::name() const {
-    return std::string_view(m_path).substr(m_path.size() - m_nameLength);
-}
-
-void PreparedFolder::setChildren(std::vector<std::shared_ptr<PreparedFolder>> children) {
-    m_children = std::move(children);
-    m_childrenMade = true;
-}
-
-std::size_t PreparedFolder::bytes() const {
-    return m_entries.capacity() * sizeof(PreparedEntry) + m_names.capacity();
-}
-
-int PreparedFolder::prepare(std::size_t budget, std::size_t taken) {
-    constexpr int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-    ReadAheadPool& pool = ReadAheadPool::instance();
-    // One descriptor for the folder, and one more for a long path's pieces
-    // while it is opened by its path.
-    const std::size_t needed = m_parentFd ? 1 : 2;
-    if (taken < needed && !pool.takeDescriptors(needed - taken)) {
-        pool.giveDescriptors(taken);
-        m_parentFd.reset();
-        return -1;
+    std::size_t count() const { return m_count; }
+    bool take(std::size_t more) {
+        if (!m_pool.takeDescriptors(more))
+            return false;
+        m_count += more;
+        return true;
     }
-    pool.giveDescriptors(std::max(taken, needed) - needed);
-    bool ok;
-    int fd;
-    int error = 0;
-    if (m_parentFd) {
-        // As the search itself opens it, relative to the folder that listed it.
-        fd = openat(m_parentFd->fd(), name().data(), flags);
-        error = errno;
-        m_parentFd.reset();
-        ok = fd >= 0;
-    } else {
-        fd = openLongPath(AT_FDCWD, m_path.data(), m_path.size(), flags);
-        error = errno;
-        pool.giveDescriptors(1); // The pieces' descriptor is closed again.
-        // Only the very folder that was listed: a path that now leads
-        // elsewhere, or a folder the listing could not identify, is the
-        // search's to find out about, relative to the folder it has open.
-        ok = fd >= 0 && isListedEntry(fd, m_listed);
+    void giveBack(std::size_t count) {
+        m_pool.giveDescriptors(count);
+        m_count -= count;
     }
-    if (fd < 0) {
-        if (isOutOfDescriptors(error))
-            pool.backOff();
-        pool.giveDescriptors(1);
-        return -1;
+    // One goes on with the descriptor it was taken for.
+    HeldFd handOver(Fd fd) {
+        --m_count;
+        return HeldFd(m_pool, std::move(fd), false);
     }
-    thread_local std::unique_ptr<char[]> buffer(new char[kListingBuffer]);
-    while (ok) {
-        const long length = readFolderListing(fd, buffer.get(), kListingBuffer);
-        if (length <= 0) {
-            ok = length == 0;
-            break;
-        }
-        for (long position = 0; ok && position < length;) {
-            const auto* dirent = reinterpret_cast<const KernelDirent*>(buffer.get() + position);
-            position += dirent->length;
-            const char* name = dirent->name;
-            const std::size_t nameLength = std::strlen(name);
-            PreparedEntry entry{
-                {}, static_cast<std::uint32_t>(m_names.size()), PreparedEntry::Named};
-            if (isDotOrDotDot(name)) {
-                entry.kind = name[1] == '\0' ? PreparedEntry::Dot : PreparedEntry::DotDot;
-            } else if (queryEntry(fd, name, dirent->type, &entry.info) == ENOENT) {
-                continue; // Gone since it was listed, as a search would skip it.
-            }
-            if (nameLength >= 256 || bytes() > budget) {
-                ok = false;
-                break;
-            }
-            m_entries.push_back(entry);
-            m_names.append(name, nameLength + 1);
-        }
+
+private:
+    ReadAheadPool& m_pool;
+    std::size_t m_count;
+};
+
+HeldFd::HeldFd(ReadAheadPool& pool, Fd fd, bool shared)
+    : m_pool(pool), m_fd(std::move(fd)), m_shared(shared) {}
+
+HeldFd::HeldFd(HeldFd&& other) noexcept
+    : m_pool(other.m_pool), m_fd(std::move(other.m_fd)), m_shared(other.m_shared) {}
+
+HeldFd::~HeldFd() {
+    if (m_fd) {
+        m_fd.reset();
+        m_pool.giveDescriptors(1, m_shared);
     }
-    if (!ok) {
-        close(fd);
-        pool.giveDescriptors(1);
-        m_entries = {};
-        m_names = {};
-        return -1;
-    }
-    return fd;
 }
 
-ReadAheadPool& ReadAheadPool::instance() {
+ReadAheadFolder::ReadAheadFolder(ReadAheadPool& pool, std::shared_ptr<ReadAheadWalk> walk,
+                                 std::string path, std::size_t nameLength, const EntryInfo& listed,
+                                 std::size_t counted)
+    : pool(pool), walk(std::move(walk)), path(std::move(path)), nameLength(nameLength),
+      listed(listed), counted(counted) {}
+
+ReadAheadFolder::~ReadAheadFolder() {
+    pool.giveBytes(counted);
+}
+
+ReadAheadPool& ReadAheadPool::shared() {
     static ReadAheadPool* pool = new ReadAheadPool();
     return *pool;
 }
@@ -172,208 +116,282 @@ void ReadAheadPool::startThreads() {
     m_threadCount = started;
 }
 
-void ReadAheadPool::count(std::size_t bytes) {
-    m_bytes.fetch_add(bytes);
+void ReadAheadPool::allowDescriptors(std::size_t count) {
+    std::lock_guard lock(m_mutex);
+    m_fdAllowance = count;
+    m_workReady.notify_all();
 }
 
-void ReadAheadPool::uncount(std::size_t bytes) {
-    // Threads that wait for room look again now and then; only the moment the
-    // budget has room again is worth waking them for.
-    const std::size_t before = m_bytes.fetch_sub(bytes);
-    if (before >= kBudget && before - bytes < kBudget)
-        m_workReady.notify_all();
+std::size_t ReadAheadPool::descriptorsHeld() {
+    std::lock_guard lock(m_mutex);
+    return m_fdsHeld;
 }
 
 bool ReadAheadPool::takeDescriptors(std::size_t count) {
-    std::size_t held = m_fdsHeld.load();
-    do {
-        if (held + count > m_fdAllowance.load())
-            return false;
-    } while (!m_fdsHeld.compare_exchange_weak(held, held + count));
+    std::lock_guard lock(m_mutex);
+    if (m_fdsHeld + count > m_fdAllowance)
+        return false;
+    m_fdsHeld += count;
     return true;
 }
 
-void ReadAheadPool::giveDescriptors(std::size_t count) {
+void ReadAheadPool::giveDescriptors(std::size_t count, bool shared) {
     if (count == 0)
         return;
-    // Threads that wait for room look again now and then; only the moment a
-    // thread has room again (two descriptors) is worth waking one for.
-    const std::size_t before = m_fdsHeld.fetch_sub(count);
-    const std::size_t allowance = m_fdAllowance.load();
-    if (before + 2 > allowance && before - count + 2 <= allowance)
+    std::lock_guard lock(m_mutex);
+    m_fdsHeld -= count;
+    if (shared)
+        --m_sharedFds;
+    // Room for a thread to take a folder: two descriptors.
+    if (m_fdsHeld + 2 <= m_fdAllowance)
         m_workReady.notify_one();
 }
 
 void ReadAheadPool::backOff() {
-    // The descriptor just refused is still counted as held.
-    const std::size_t held = m_fdsHeld.load();
-    std::size_t allowance = m_fdAllowance.load();
-    while (allowance > held - 1 && !m_fdAllowance.compare_exchange_weak(allowance, held - 1))
-        ;
-}
-
-void ReadAheadPool::forgetSharedFd() {
-    m_sharedFds.fetch_sub(1);
-    giveDescriptors(1);
-}
-
-std::shared_ptr<SharedFolderFd> ReadAheadPool::shareFd(int fd, bool duplicate) {
-    // A descriptor handed over is counted already; a duplicate needs room.
-    // Shared descriptors leave at least half the allowance to the threads.
-    const std::size_t most = std::min(kMaxSharedFds, m_fdAllowance.load() / 2);
-    if (fd < 0 || m_sharedFds.fetch_add(1) >= most || (duplicate && !takeDescriptors(1))) {
-        if (fd >= 0)
-            m_sharedFds.fetch_sub(1);
-        if (fd >= 0 && !duplicate) {
-            close(fd);
-            giveDescriptors(1);
-        }
-        return nullptr;
-    }
-    const int shared = duplicate ? fcntl(fd, F_DUPFD_CLOEXEC, 0) : fd;
-    if (shared < 0) {
-        if (isOutOfDescriptors(errno))
-            backOff();
-        giveDescriptors(1);
-        m_sharedFds.fetch_sub(1);
-        return nullptr;
-    }
-    return std::make_shared<SharedFolderFd>(shared);
-}
-
-std::vector<std::shared_ptr<PreparedFolder>>
-ReadAheadPool::expand(const std::shared_ptr<ReadAheadSession>& session, const std::string& path,
-                      int folderFd, bool giveFd, const std::vector<Subfolder>& subfolders) {
-    std::vector<std::shared_ptr<PreparedFolder>> folders;
-    auto giveBack = [&] {
-        if (giveFd && folderFd >= 0) {
-            close(folderFd);
-            giveDescriptors(1);
-        }
-        return folders;
-    };
-    if (threads() == 0 || subfolders.empty() || session->cancelled())
-        return giveBack();
-    std::size_t needed = 0;
-    for (const auto& subfolder : subfolders)
-        needed += sizeof(PreparedFolder) + path.size() + 1 + std::strlen(subfolder.name);
-    if (m_bytes.load() + needed > kBudget)
-        return giveBack();
-    folders.reserve(subfolders.size());
-    // Without a descriptor to share, the threads open each one by its path.
-    std::shared_ptr<SharedFolderFd> parentFd = shareFd(folderFd, !giveFd);
-    for (const auto& subfolder : subfolders) {
-        const std::size_t nameLength = std::strlen(subfolder.name);
-        std::string childPath;
-        childPath.reserve(path.size() + 1 + nameLength);
-        childPath.append(path).append("/").append(subfolder.name, nameLength);
-        folders.push_back(std::make_shared<PreparedFolder>(session, std::move(childPath),
-                                                           nameLength, *subfolder.info));
-        folders.back()->m_parentFd = parentFd;
-    }
     std::lock_guard lock(m_mutex);
-    if (!m_started)
-        startThreads();
-    // The first subfolder on top: the walk enters it first.
-    m_stack.insert(m_stack.end(), folders.rbegin(), folders.rend());
+    // The descriptor just refused is still counted as held.
+    m_fdAllowance = std::min(m_fdAllowance, m_fdsHeld - 1);
+}
+
+bool ReadAheadPool::reserveBytes(std::size_t bytes) {
+    std::lock_guard lock(m_mutex);
+    if (m_bytes + bytes > kBudget)
+        return false;
+    m_bytes += bytes;
+    return true;
+}
+
+void ReadAheadPool::giveBytes(std::size_t bytes) {
+    std::lock_guard lock(m_mutex);
+    const bool wasFull = m_bytes >= kBudget;
+    m_bytes -= bytes;
+    if (wasFull && m_bytes < kBudget)
+        m_workReady.notify_all();
+}
+
+void ReadAheadPool::endWalk(ReadAheadWalk& walk) {
+    std::lock_guard lock(m_mutex);
+    walk.ended = true;
+    // Its folders on the stack are for the threads to throw away.
+    m_workReady.notify_all();
+}
+
+std::shared_ptr<HeldFd> ReadAheadPool::share(HeldFd folderFd) {
+    if (!folderFd)
+        return nullptr;
+    auto shared = std::make_shared<HeldFd>(std::move(folderFd));
+    std::lock_guard lock(m_mutex);
+    // Shared descriptors leave at least half the allowance to the threads.
+    if (m_sharedFds >= std::min(kMaxSharedFds, m_fdAllowance / 2))
+        return nullptr; // Closed once the lock is let go.
+    ++m_sharedFds;
+    shared->m_shared = true;
+    return shared;
+}
+
+std::vector<ReadAheadPool::FolderPtr>
+ReadAheadPool::expand(const std::shared_ptr<ReadAheadWalk>& walk, const std::string& path,
+                      int folderFd, const Listing& listing) {
+    const std::size_t bytes = subfolderBytes(path, listing);
+    if (threads() == 0 || walk->ended || bytes == 0 || !reserveBytes(bytes))
+        return {};
+    // The walk keeps its own descriptor: the threads share a copy of it.
+    std::shared_ptr<HeldFd> parentFd;
+    if (folderFd >= 0 && takeDescriptors(1)) {
+        Held held(*this, 1);
+        Fd copy(fcntl(folderFd, F_DUPFD_CLOEXEC, 0));
+        if (copy)
+            parentFd = share(held.handOver(std::move(copy)));
+        else if (isOutOfDescriptors(errno))
+            backOff();
+    }
+    return expandFrom(walk, path, listing, bytes, parentFd);
+}
+
+std::vector<ReadAheadPool::FolderPtr>
+ReadAheadPool::expandFrom(const std::shared_ptr<ReadAheadWalk>& walk, const std::string& path,
+                          const Listing& listing, std::size_t bytes,
+                          const std::shared_ptr<HeldFd>& parentFd) {
+    std::vector<FolderPtr> folders;
+    try {
+        for (const auto& entry : listing.entries()) {
+            if (entry.kind != Listing::Named || !listing.isFolder(entry))
+                continue;
+            const std::string_view name = listing.name(entry);
+            std::string childPath;
+            childPath.reserve(path.size() + 1 + name.size());
+            childPath.append(path).append("/").append(name);
+            const std::size_t counted = sizeof(ReadAheadFolder) + childPath.size();
+            folders.push_back(std::make_shared<ReadAheadFolder>(*this, walk, std::move(childPath),
+                                                                name.size(), entry.info, counted));
+            bytes -= counted;
+            folders.back()->parentFd = parentFd;
+        }
+        std::lock_guard lock(m_mutex);
+        if (!m_started)
+            startThreads();
+        // The first subfolder on top: the walk enters it first.
+        m_stack.insert(m_stack.end(), folders.rbegin(), folders.rend());
+    } catch (...) {
+        giveBytes(bytes);
+        throw;
+    }
     // A lone subfolder is wanted next anyway, so no thread is woken for it:
     // the walk prepares it itself unless a thread that is awake gets there
     // first. A chain of lone folders thus costs no hand-overs.
-    for (std::size_t woken = 1; woken < folders.size() && woken <= threads(); ++woken)
-        m_workReady.notify_one();
+    {
+        std::lock_guard lock(m_mutex);
+        for (std::size_t woken = 1; woken < folders.size() && woken <= threads(); ++woken)
+            m_workReady.notify_one();
+    }
     return folders;
 }
 
-std::shared_ptr<PreparedFolder>
-ReadAheadPool::claim(const std::shared_ptr<PreparedFolder>& folder) {
+bool ReadAheadPool::claim(const FolderPtr& folder, std::shared_ptr<const Listing>* listing,
+                          std::vector<FolderPtr>* subfolders, bool* subfoldersKnown) {
     std::unique_lock lock(m_mutex);
-    if (folder->m_state == PreparedFolder::State::Pending) {
+    if (folder->state == ReadAheadFolder::State::Pending) {
         // No thread has begun it: the walk prepares it itself rather than
-        // wait, relative to the descriptor it was to be opened from.
-        folder->m_state = PreparedFolder::State::Running;
+        // wait, relative to the descriptor it was to be opened from. A thread
+        // waiting for room may now throw it off the stack.
+        folder->state = ReadAheadFolder::State::Running;
+        m_workReady.notify_one();
         run(folder, lock, 0);
     } else {
         ++m_waiting;
-        m_folderDone.wait(lock, [&] { return folder->m_state != PreparedFolder::State::Running; });
+        m_folderDone.wait(lock, [&] { return folder->state != ReadAheadFolder::State::Running; });
         --m_waiting;
     }
-    if (folder->m_state != PreparedFolder::State::Done)
-        return nullptr;
+    if (folder->state != ReadAheadFolder::State::Done)
+        return false;
     m_served.fetch_add(1, std::memory_order_relaxed);
-    return folder;
+    *listing = std::shared_ptr<const Listing>(folder, &folder->listing);
+    *subfolders = std::move(folder->subfolders);
+    *subfoldersKnown = folder->subfoldersKnown;
+    return true;
 }
 
-void ReadAheadPool::run(const std::shared_ptr<PreparedFolder>& folder,
-                        std::unique_lock<std::mutex>& lock, std::size_t taken) {
-    lock.unlock();
-    const int fd = folder->prepare(kBudget, taken);
-    const bool ok = fd >= 0;
-    std::vector<Subfolder> subfolders;
-    if (ok) {
-        const std::size_t resultBytes = folder->bytes();
-        folder->m_counted += resultBytes;
-        count(resultBytes);
-        for (const auto& entry : folder->m_entries)
-            if (entry.kind == PreparedEntry::Named && (entry.info.attributes & FILE_DIRECTORY))
-                subfolders.push_back({folder->entryName(entry), &entry.info});
-    }
-    auto children = ok ? expand(folder->m_session, folder->m_path, fd, true, subfolders)
-                       : std::vector<std::shared_ptr<PreparedFolder>>();
+void ReadAheadPool::drop(const std::vector<FolderPtr>& folders) {
+    // What they hold goes with the last of their holders, the stack's once a
+    // thread throws them off it.
+    if (folders.empty())
+        return;
+    std::lock_guard lock(m_mutex);
+    for (const auto& folder : folders)
+        if (folder->state == ReadAheadFolder::State::Pending)
+            folder->state = ReadAheadFolder::State::Abandoned;
+    m_workReady.notify_one();
+}
 
-    lock.lock();
-    if (ok && !folder->m_session->cancelled()) {
-        folder->m_state = PreparedFolder::State::Done;
-        if (!children.empty() || subfolders.empty())
-            folder->setChildren(std::move(children));
+HeldFd ReadAheadPool::prepare(ReadAheadFolder& folder, std::size_t taken) {
+    constexpr int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    Held held(*this, taken);
+    std::shared_ptr<HeldFd> parentFd = std::move(folder.parentFd);
+    // One descriptor for the folder, and one more for a long path's pieces
+    // while it is opened by its path.
+    const std::size_t needed = parentFd ? 1 : 2;
+    if (held.count() < needed && !held.take(needed - held.count()))
+        return HeldFd(*this, Fd(), false);
+    held.giveBack(held.count() - needed);
+    Fd fd;
+    int error;
+    if (parentFd) {
+        // As the search itself opens it, relative to the folder that listed it.
+        fd.reset(openat(parentFd->get(),
+                        folder.path.c_str() + folder.path.size() - folder.nameLength, flags));
+        error = errno;
+        parentFd.reset();
     } else {
-        folder->m_state = PreparedFolder::State::Abandoned;
+        fd.reset(openLongPath(AT_FDCWD, folder.path.data(), folder.path.size(), flags));
+        error = errno;
+        held.giveBack(1); // The pieces' descriptor is closed again.
+        // Only the very folder that was listed: a path that now leads
+        // elsewhere, or a folder the listing could not identify, is the
+        // search's to find out about, relative to the folder it has open.
+        if (fd && !isListedEntry(fd.get(), folder.listed))
+            return HeldFd(*this, Fd(), false);
     }
+    if (!fd) {
+        if (isOutOfDescriptors(error))
+            backOff();
+        return HeldFd(*this, Fd(), false);
+    }
+    ListingReader reader(fd.get());
+    while (!folder.listing.finished() && folder.listing.bytes() <= kBudget)
+        reader.read(folder.listing, kBatch, kEveryEntry, true);
+    if (folder.listing.end() != ERROR_NO_MORE_FILES)
+        return HeldFd(*this, Fd(), false);
+    return held.handOver(std::move(fd));
+}
+
+void ReadAheadPool::run(const FolderPtr& folder, std::unique_lock<std::mutex>& lock,
+                        std::size_t taken) {
+    lock.unlock();
+    bool done = false;
+    std::vector<FolderPtr> subfolders;
+    bool subfoldersKnown = false;
+    try {
+        HeldFd fd = prepare(*folder, taken);
+        if (fd) {
+            const std::size_t listingBytes = folder->listing.bytes();
+            folder->counted += listingBytes;
+            {
+                std::lock_guard budget(m_mutex);
+                m_bytes += listingBytes;
+            }
+            const std::size_t bytes = subfolderBytes(folder->path, folder->listing);
+            if (bytes > 0 && !folder->walk->ended && reserveBytes(bytes))
+                subfolders = expandFrom(folder->walk, folder->path, folder->listing, bytes,
+                                        share(std::move(fd)));
+            subfoldersKnown = bytes == 0 || !subfolders.empty();
+            done = true;
+        }
+    } catch (...) {
+        // Out of memory, or any other failure here: the walk reads the
+        // folder itself.
+        done = false;
+    }
+    if (!done)
+        folder->listing.release();
+    lock.lock();
+    folder->state = done && !folder->walk->ended ? ReadAheadFolder::State::Done
+                                                 : ReadAheadFolder::State::Abandoned;
+    // Kept with the folder even when it is abandoned: they go when it goes,
+    // never here with the lock held.
+    folder->subfolders = std::move(subfolders);
+    folder->subfoldersKnown = subfoldersKnown;
     if (m_waiting > 0)
         m_folderDone.notify_all();
 }
 
-void ReadAheadPool::drop(const std::shared_ptr<PreparedFolder>& folder) {
-    std::lock_guard lock(m_mutex);
-    if (folder->m_state == PreparedFolder::State::Pending) {
-        folder->m_state = PreparedFolder::State::Abandoned;
-        folder->m_parentFd.reset();
-    }
+bool ReadAheadPool::canWork() const {
+    if (m_stack.empty())
+        return false;
+    // Folders the walk has claimed, or no longer wants, go first: they need
+    // neither memory nor descriptors.
+    const ReadAheadFolder& top = *m_stack.back();
+    if (top.state != ReadAheadFolder::State::Pending || top.walk->ended)
+        return true;
+    // Otherwise it waits for the walk to consume: the walk never waits for a
+    // folder no thread has begun.
+    return m_bytes < kBudget && m_fdsHeld + 2 <= m_fdAllowance;
 }
 
 void ReadAheadPool::work() {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        if (m_stack.empty()) {
-            m_workReady.wait(lock);
-            continue;
-        }
-        // Folders the walk has claimed, or no longer wants, go first: they
-        // need neither memory nor descriptors.
-        const std::shared_ptr<PreparedFolder>& top = m_stack.back();
-        const bool claimed = top->m_state != PreparedFolder::State::Pending;
-        if (claimed || top->m_session->cancelled()) {
-            std::shared_ptr<PreparedFolder> folder = std::move(m_stack.back());
-            m_stack.pop_back();
-            if (!claimed) {
-                folder->m_state = PreparedFolder::State::Abandoned;
-                folder->m_parentFd.reset();
-            }
-            lock.unlock();
-            folder.reset();
-            lock.lock();
-            continue;
-        }
-        // Past the budget, or without room for the descriptors a folder may
-        // need, the threads wait for the walk to consume, looking again now
-        // and then; the walk never waits for a folder no thread has begun.
-        if (m_bytes.load() >= kBudget || !takeDescriptors(2)) {
-            m_workReady.wait_for(lock, std::chrono::milliseconds(20));
-            continue;
-        }
-        std::shared_ptr<PreparedFolder> folder = std::move(m_stack.back());
+        m_workReady.wait(lock, [this] { return canWork(); });
+        FolderPtr folder = std::move(m_stack.back());
         m_stack.pop_back();
-        folder->m_state = PreparedFolder::State::Running;
-        run(folder, lock, 2);
+        if (folder->state == ReadAheadFolder::State::Pending) {
+            if (folder->walk->ended) {
+                folder->state = ReadAheadFolder::State::Abandoned;
+            } else {
+                m_fdsHeld += 2;
+                folder->state = ReadAheadFolder::State::Running;
+                run(folder, lock, 2);
+            }
+        }
         lock.unlock();
         folder.reset();
         lock.lock();

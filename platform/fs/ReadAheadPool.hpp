@@ -1,22 +1,27 @@
 #pragma once
 
-// The threads beneath the search's read-ahead, and the folders they prepare.
+// The threads beneath the search's read-ahead (see ReadAhead.hpp), shared by
+// every walk of the process, and the folders they prepare.
 //
-// A walk's folders to come are PreparedFolders, kept on one stack in the order
-// of the walk (the next one on top), so that the threads prepare them depth
-// first, just ahead of the walk. A thread opens a folder by its path, checks
-// it is the folder that was listed, reads and queries every entry, and on any
-// failure gives the folder up; the search then reads it itself. All state
-// shared between threads changes under the pool's mutex.
+// A walk's folders to come are kept on one stack in the order of the walk (the
+// next one on top), so that the threads prepare them depth first, just ahead
+// of the walk. A thread opens a folder relative to its parent's descriptor, or
+// by its path and checked to be the folder that was listed, reads its listing
+// whole, and on any failure (running out of memory included) gives the folder
+// up: the walk then reads it itself.
 //
 // Every descriptor the pool holds counts against the allowance the walk gave
 // it (see DescriptorBudget): a thread waits for room before it takes a
 // folder, a folder that finds none is given up, and when the system refuses a
 // descriptor all the same the allowance shrinks to what is held.
+//
+// Threading: the budget, the stack and every folder's state change under the
+// pool's mutex, and whoever changes them wakes the threads waiting on them
+// there; nothing polls. Folders and descriptors give back what they hold when
+// they go, taking the mutex, so none is destroyed while it is held.
 
-#include "EntryInfo.hpp"
-
-#include <string_view>
+#include "Fd.hpp"
+#include "Listing.hpp"
 
 #include <atomic>
 #include <condition_variable>
@@ -27,160 +32,143 @@
 #include <string>
 #include <vector>
 
-// One walk's share of the read-ahead; cancelling it drops its folders.
-class ReadAheadSession {
-public:
-    void cancel() { m_cancelled.store(true, std::memory_order_relaxed); }
-    bool cancelled() const { return m_cancelled.load(std::memory_order_relaxed); }
+class ReadAheadPool;
 
-private:
-    std::atomic<bool> m_cancelled{false};
+// One walk's share of the read-ahead: its folders are dropped once it ends.
+struct ReadAheadWalk {
+    std::atomic<bool> ended{false};
 };
 
-// A folder descriptor kept for the read-ahead to open that folder's
-// subfolders relative to it; closed when the last of them has been opened.
-class SharedFolderFd {
+// A descriptor the pool holds, counted against its allowance until it closes.
+class HeldFd {
 public:
-    explicit SharedFolderFd(int fd);
-    virtual ~SharedFolderFd();
-    SharedFolderFd(const SharedFolderFd&) = delete;
-    SharedFolderFd& operator=(const SharedFolderFd&) = delete;
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-struct PreparedEntry {
-    enum Kind : std::uint8_t { Named, Dot, DotDot };
-    EntryInfo info;
-    std::uint32_t nameOffset;
-    Kind kind;
-};
-
-class PreparedFolder {
-public:
-    enum class State { Pending, Running, Done, Abandoned };
-
-    PreparedFolder(std::shared_ptr<ReadAheadSession> session, std::string path,
-                   std::size_t nameLength, const EntryInfo& listed);
-    virtual ~PreparedFolder();
-    PreparedFolder(const PreparedFolder&) = delete;
-    PreparedFolder& operator=(const PreparedFolder&) = delete;
-
-    const std::string& path() const { return m_path; }
-    std::string_view name() const;
-
-    // Valid once the folder is Done, for whoever then holds it.
-    const std::vector<PreparedEntry>& entries() const { return m_entries; }
-    const char* entryName(const PreparedEntry& entry) const {
-        return m_names.data() + entry.nameOffset;
-    }
-    // Its subfolders, as folders to prepare in turn; empty when the budget
-    // left no room for them.
-    std::vector<std::shared_ptr<PreparedFolder>>& children() { return m_children; }
-    bool childrenMade() const { return m_childrenMade; }
-    void setChildren(std::vector<std::shared_ptr<PreparedFolder>> children);
+    HeldFd(ReadAheadPool& pool, Fd fd, bool shared);
+    HeldFd(HeldFd&& other) noexcept;
+    HeldFd& operator=(HeldFd&&) = delete;
+    virtual ~HeldFd();
+    int get() const { return m_fd.get(); }
+    explicit operator bool() const { return static_cast<bool>(m_fd); }
 
 private:
     friend class ReadAheadPool;
 
-    // Lists and queries the folder; returns its descriptor, still open, or -1
-    // when it could not be prepared whole. `taken` descriptors of the pool's
-    // allowance are the caller's already; the folder takes what it needs.
-    int prepare(std::size_t budget, std::size_t taken);
-    std::size_t bytes() const;
+    ReadAheadPool& m_pool;
+    Fd m_fd;
+    bool m_shared;
+};
 
-    std::shared_ptr<ReadAheadSession> m_session;
-    std::string m_path;
-    std::size_t m_nameLength;
-    EntryInfo m_listed;
-    std::shared_ptr<SharedFolderFd> m_parentFd; // Null: open by the path.
-    State m_state = State::Pending;
-    std::vector<PreparedEntry> m_entries;
-    std::string m_names;
-    std::vector<std::shared_ptr<PreparedFolder>> m_children;
-    bool m_childrenMade = false;
-    std::size_t m_counted = 0;
+// One folder the walk will enter, as the threads prepare it.
+struct ReadAheadFolder {
+    enum class State { Pending, Running, Done, Abandoned };
+
+    ReadAheadFolder(ReadAheadPool& pool, std::shared_ptr<ReadAheadWalk> walk, std::string path,
+                    std::size_t nameLength, const EntryInfo& listed, std::size_t counted);
+    virtual ~ReadAheadFolder();
+    ReadAheadFolder(const ReadAheadFolder&) = delete;
+    ReadAheadFolder& operator=(const ReadAheadFolder&) = delete;
+
+    ReadAheadPool& pool;
+    const std::shared_ptr<ReadAheadWalk> walk;
+    const std::string path;
+    const std::size_t nameLength;
+    const EntryInfo listed;
+    // The parent's descriptor to open it relative to; null: open it by its path.
+    std::shared_ptr<HeldFd> parentFd;
+    State state = State::Pending;
+    Listing listing;
+    // Its own subfolders, in the pool's hands too, once it is Done; known
+    // unless the budget left no room for them.
+    std::vector<std::shared_ptr<ReadAheadFolder>> subfolders;
+    bool subfoldersKnown = false;
+    // The bytes of the budget it holds.
+    std::size_t counted;
 };
 
 class ReadAheadPool {
 public:
+    using FolderPtr = std::shared_ptr<ReadAheadFolder>;
+
     static constexpr std::size_t kMaxThreads = 8;
     static constexpr std::size_t kBudget = 16 * 1024 * 1024;
-
-    // The one pool of the process. It is never destroyed, so that threads
-    // still at work when the process ends touch nothing that has gone.
-    static ReadAheadPool& instance();
-
-    std::size_t threads() const { return m_threadCount.load(std::memory_order_relaxed); }
-
-    // Folders to prepare for the walk, below the folder at `path`, in the
-    // order the walk will enter them. Returns them (none when the budget is
-    // spent).
-    struct Subfolder {
-        const char* name;
-        const EntryInfo* info;
-    };
-    // `folderFd`, if not -1, is the folder's descriptor, which the pool keeps
-    // (a duplicate, unless `giveFd` hands it over) while it may hold more
-    // (kMaxSharedFds); a descriptor handed over is closed if not kept.
-    std::vector<std::shared_ptr<PreparedFolder>>
-    expand(const std::shared_ptr<ReadAheadSession>& session, const std::string& path, int folderFd,
-           bool giveFd, const std::vector<Subfolder>& subfolders);
-
     static constexpr std::size_t kMaxSharedFds = 16;
-    std::shared_ptr<SharedFolderFd> shareFd(int fd, bool duplicate);
-    void forgetSharedFd();
-
     // With fewer descriptors than this the threads mostly wait for each
     // other's, and the walk alone is as fast (measured on /usr).
     static constexpr std::size_t kFewestDescriptors = 12;
     // The most it needs: those it shares, and two for each thread while it
     // opens a folder by a long path.
     static constexpr std::size_t kMostDescriptors = kMaxSharedFds + 2 * kMaxThreads;
-    // The descriptors the pool may hold from now on, and those it holds.
-    void allowDescriptors(std::size_t count) { m_fdAllowance.store(count); }
-    std::size_t descriptorsHeld() const { return m_fdsHeld.load(); }
-    // Counts descriptors against the allowance before they are opened; false
-    // if there is no room for them.
-    bool takeDescriptors(std::size_t count);
-    void giveDescriptors(std::size_t count);
-    // The system had none to give: hold no more than now.
-    void backOff();
 
-    // The walk's claim on a folder it is about to search: the folder once it
-    // is prepared (waiting while a thread is at it, preparing it here if none
-    // has begun), or null if the walk must search it itself, in which case no
-    // thread will.
-    std::shared_ptr<PreparedFolder> claim(const std::shared_ptr<PreparedFolder>& folder);
+    // The process's pool. It is never destroyed, so that threads still at
+    // work when the process ends touch nothing that has gone.
+    static ReadAheadPool& shared();
 
-    // Tells the threads that the walk will not want a folder after all.
-    void drop(const std::shared_ptr<PreparedFolder>& folder);
-
-    void count(std::size_t bytes);
-    void uncount(std::size_t bytes);
-
+    std::size_t threads() const { return m_threadCount.load(std::memory_order_relaxed); }
     std::uint64_t served() const { return m_served.load(std::memory_order_relaxed); }
 
+    // The descriptors the pool may hold from now on, and those it holds.
+    void allowDescriptors(std::size_t count);
+    std::size_t descriptorsHeld();
+
+    void endWalk(ReadAheadWalk& walk);
+
+    // The subfolders that `listing` names, of the folder at `path`, as folders
+    // to prepare in the order the walk enters them: none when the budget is
+    // spent. `folderFd`, if open, is that folder's descriptor: the pool opens
+    // them relative to a copy of it when it has room for one.
+    std::vector<FolderPtr> expand(const std::shared_ptr<ReadAheadWalk>& walk,
+                                  const std::string& path, int folderFd, const Listing& listing);
+
+    // The walk's claim on the folder it is about to search: true, with the
+    // folder's listing and its subfolders, once the folder is prepared
+    // (waiting while a thread is at it, preparing it here if none has begun);
+    // false if the walk must read it itself, in which case no thread will.
+    bool claim(const FolderPtr& folder, std::shared_ptr<const Listing>* listing,
+               std::vector<FolderPtr>* subfolders, bool* subfoldersKnown);
+
+    // Tells the threads that the walk will not want these folders after all.
+    void drop(const std::vector<FolderPtr>& folders);
+
 private:
+    friend class HeldFd;
+    friend struct ReadAheadFolder;
+    class Held;
+
     ReadAheadPool();
-    void work();
-    // Prepares a folder marked Running; the lock is let go meanwhile.
-    void run(const std::shared_ptr<PreparedFolder>& folder, std::unique_lock<std::mutex>& lock,
-             std::size_t taken);
     void startThreads();
+    void work();
+    bool canWork() const;
+    // Prepares a folder marked Running; the lock is let go meanwhile.
+    void run(const FolderPtr& folder, std::unique_lock<std::mutex>& lock, std::size_t taken);
+    // Reads the folder whole; `taken` descriptors are counted for it already.
+    // Gives its descriptor, still open, or none if it was given up.
+    HeldFd prepare(ReadAheadFolder& folder, std::size_t taken);
+    // Folders for the subfolders of `listing`, whose `bytes` of the budget
+    // (subfolderBytes) are reserved already, on the stack for the threads.
+    std::vector<FolderPtr> expandFrom(const std::shared_ptr<ReadAheadWalk>& walk,
+                                      const std::string& path, const Listing& listing,
+                                      std::size_t bytes, const std::shared_ptr<HeldFd>& parentFd);
+    // A descriptor the threads may share to open subfolders relative to,
+    // while fewer than kMaxSharedFds (and half the allowance) are shared.
+    std::shared_ptr<HeldFd> share(HeldFd folderFd);
+
+    bool takeDescriptors(std::size_t count);
+    void giveDescriptors(std::size_t count, bool shared = false);
+    bool reserveBytes(std::size_t bytes);
+    void giveBytes(std::size_t bytes);
+    // The system had no descriptor to give: hold no more than now.
+    void backOff();
+
+    std::atomic<std::size_t> m_threadCount{0};
+    std::atomic<std::uint64_t> m_served{0};
 
     std::mutex m_mutex;
     std::condition_variable m_workReady;
     std::condition_variable m_folderDone;
-    std::vector<std::shared_ptr<PreparedFolder>> m_stack;
-    std::atomic<std::size_t> m_threadCount{0};
+    std::vector<FolderPtr> m_stack;
     bool m_started = false;
     std::size_t m_waiting = 0; // Walks waiting in claim.
-    std::atomic<std::size_t> m_bytes{0};
-    std::atomic<std::size_t> m_sharedFds{0};
-    std::atomic<std::size_t> m_fdAllowance{0};
-    std::atomic<std::size_t> m_fdsHeld{0};
-    std::atomic<std::uint64_t> m_served{0};
+    std::size_t m_bytes = 0;
+    std::size_t m_fdAllowance = 0;
+    std::size_t m_fdsHeld = 0;
+    std::size_t m_sharedFds = 0;
 };

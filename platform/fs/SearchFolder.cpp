@@ -1,78 +1,54 @@
 #include "SearchFolder.hpp"
 
-#include "ReadAheadPool.hpp"
-#include "SearchRegistry.hpp"
+#include "ListingReader.hpp"
+#include "RecordBudget.hpp"
 
+#include <cerrno>
+#include <limits>
 #include <utility>
+#include <vector>
 
-SearchFolder::SearchFolder(SearchRegistry& registry, std::shared_ptr<SearchFolder> parent,
-                           std::string name, const EntryInfo& self)
-    : m_registry(registry), m_parent(std::move(parent)), m_name(std::move(name)), m_self(self) {
-    m_session = m_parent->m_session;
-}
+#include <dirent.h> // DT_DIR
+#include <unistd.h> // lseek
 
-SearchFolder::SearchFolder(SearchRegistry& registry, std::string path, bool bare)
-    : m_registry(registry), m_name(std::move(path)), m_bare(bare) {}
+namespace {
+
+// Entries read from the descriptor at a time, for a pass to consume.
+constexpr std::size_t kBatch = 256;
+
+} // namespace
+
+SearchFolder::SearchFolder(std::shared_ptr<SearchFolder> parent, std::string name,
+                           const EntryInfo& self, RecordBudget& budget)
+    : m_parent(std::move(parent)), m_name(std::move(name)), m_self(self), m_budget(budget),
+      m_readAhead(m_parent->m_readAhead) {}
+
+SearchFolder::SearchFolder(std::string path, bool bare, RecordBudget& budget)
+    : m_name(std::move(path)), m_bare(bare), m_budget(budget) {}
 
 SearchFolder::~SearchFolder() {
-    // Subfolders the walk did not enter need no preparing; a walk that ends
-    // leaves the read-ahead nothing to do.
-    for (std::size_t at = m_nextSubfolder; at < m_subfolders.size(); ++at)
-        ReadAheadPool::instance().drop(m_subfolders[at]);
-    if (!m_parent && m_session)
-        m_session->cancel();
-    clearFolders();
-    m_registry.closeFd(*this);
-}
-
-void SearchFolder::setSession(std::shared_ptr<ReadAheadSession> session) {
-    m_session = std::move(session);
+    m_reader.reset();
+    m_budget.release(m_recordBytes);
 }
 
 std::string SearchFolder::path() const {
-    if (const std::string* known = m_registry.lastPathOf(*this))
-        return *known;
-    if (!m_parent)
-        return m_bare ? std::string(".") : m_name;
-    std::string path = m_parent->path();
-    path.reserve(path.size() + 1 + m_name.size());
-    path.append("/").append(m_name);
+    if (!m_parent && m_bare)
+        return ".";
+    // Gathered upwards and joined once: the chain may be thousands long.
+    std::vector<const std::string*> names;
+    std::size_t length = 0;
+    for (const SearchFolder* at = this; at; at = at->m_parent.get()) {
+        names.push_back(&at->m_name);
+        length += at->m_name.size() + 1;
+    }
+    std::string path;
+    path.reserve(length);
+    for (auto at = names.rbegin(); at != names.rend(); ++at) {
+        if (at != names.rbegin())
+            path.push_back('/');
+        path.append(**at);
+    }
     return path;
-}
-
-void SearchFolder::completeFolders() {
-    m_foldersComplete = true;
-    if (!m_session)
-        return;
-    std::vector<ReadAheadPool::Subfolder> subfolders;
-    for (const auto& entry : m_folders)
-        if (entry.kind == RecordedFolder::Named)
-            subfolders.push_back({recordedName(entry), &entry.info});
-    if (!subfolders.empty()) {
-        m_subfolders = ReadAheadPool::instance().expand(m_session, path(), m_fd, false, subfolders);
-        m_nextSubfolder = 0;
-    }
-}
-
-void SearchFolder::servePrepared(std::shared_ptr<PreparedFolder> prepared) {
-    m_prepared = std::move(prepared);
-    if (m_prepared->childrenMade()) {
-        m_subfolders = std::move(m_prepared->children());
-    } else {
-        // The read-ahead had no room for them when it listed this folder.
-        std::vector<ReadAheadPool::Subfolder> subfolders;
-        for (const auto& entry : m_prepared->entries())
-            if (entry.kind == PreparedEntry::Named && (entry.info.attributes & FILE_DIRECTORY))
-                subfolders.push_back({m_prepared->entryName(entry), &entry.info});
-        m_subfolders = ReadAheadPool::instance().expand(m_session, path(), -1, false, subfolders);
-    }
-    m_nextSubfolder = 0;
-}
-
-std::shared_ptr<PreparedFolder> SearchFolder::takeSubfolder(std::string_view name) {
-    if (m_nextSubfolder >= m_subfolders.size() || m_subfolders[m_nextSubfolder]->name() != name)
-        return nullptr;
-    return std::move(m_subfolders[m_nextSubfolder++]);
 }
 
 bool SearchFolder::pathEquals(std::string_view path) const {
@@ -92,34 +68,113 @@ bool SearchFolder::pathEquals(std::string_view path) const {
     return !folder->m_bare && path == folder->m_name;
 }
 
-void SearchFolder::setDotDot(const EntryInfo& dotDot) {
-    m_dotDot = dotDot;
-    m_haveDotDot = true;
+const EntryInfo& SearchFolder::infoOf(const Listing::Entry& entry) const {
+    switch (entry.kind) {
+    case Listing::Dot:
+        return m_self;
+    case Listing::DotDot:
+        return dotDot();
+    default:
+        return entry.info;
+    }
 }
 
-void SearchFolder::setFd(int fd) {
-    m_fd = fd;
+void SearchFolder::setFd(Fd fd) {
+    m_fd = std::move(fd);
     m_listed = false;
 }
 
-void SearchFolder::clearFolders() {
-    m_registry.releaseRecorded(m_recordedBytes);
-    m_recordedBytes = 0;
-    m_folders.clear();
-    m_folders.shrink_to_fit();
-    m_folderNames.clear();
-    m_folderNames.shrink_to_fit();
-    m_foldersComplete = false;
+void SearchFolder::letGo() {
+    if (m_reader) {
+        readBatch(std::numeric_limits<std::size_t>::max());
+        m_reader.reset();
+    }
+    m_fd.reset();
 }
 
-bool SearchFolder::recordFolder(RecordedFolder::Kind kind, const char* name, std::size_t length,
-                                const EntryInfo& info) {
-    const std::size_t bytes = sizeof(RecordedFolder) + length + 1;
-    if (!m_registry.reserveRecorded(bytes))
+int SearchFolder::startReading(ULONG mask, bool folders) {
+    if (m_listed && lseek(m_fd.get(), 0, SEEK_SET) != 0)
+        return errno;
+    m_listed = true;
+    m_reader = std::make_unique<ListingReader>(m_fd.get());
+    m_readMask = mask;
+    m_readFolders = folders;
+    m_batch.clear();
+    readBatch(kBatch);
+    return 0;
+}
+
+void SearchFolder::readMore() {
+    m_batch.clear();
+    readBatch(kBatch);
+}
+
+void SearchFolder::readBatch(std::size_t most) {
+    if (!m_reader || m_batch.finished())
+        return;
+    const std::size_t first = m_batch.entries().size();
+    m_reader->read(m_batch, most, m_readMask, m_readFolders);
+    // A folder named by its path learns its ".." from its own listing.
+    if (!m_parent && !m_knowsDotDot)
+        for (std::size_t at = first; at < m_batch.entries().size(); ++at)
+            if (m_batch.entries()[at].kind == Listing::DotDot) {
+                queryEntry(m_fd.get(), "..", DT_DIR, &m_dotDot);
+                m_knowsDotDot = true;
+                break;
+            }
+    if (m_batch.finished())
+        m_reader.reset();
+}
+
+void SearchFolder::stopReading() {
+    m_reader.reset();
+    m_batch.release();
+}
+
+void SearchFolder::startRecord() {
+    m_budget.release(m_recordBytes);
+    m_recordBytes = 0;
+    m_record.release();
+}
+
+bool SearchFolder::addToRecord(Listing::Kind kind, std::string_view name, const EntryInfo& info) {
+    const std::size_t bytes = Listing::entryBytes(name.size());
+    if (!m_budget.reserve(bytes)) {
+        endRecord(false);
         return false;
-    m_recordedBytes += bytes;
-    m_folders.push_back({info, static_cast<std::uint32_t>(m_folderNames.size()), kind});
-    m_folderNames.append(name, length);
-    m_folderNames.push_back('\0');
+    }
+    m_recordBytes += bytes;
+    m_record.add(kind, name, info);
     return true;
+}
+
+void SearchFolder::endRecord(bool whole) {
+    if (whole)
+        m_record.finish(ERROR_NO_MORE_FILES);
+    else
+        startRecord();
+}
+
+void SearchFolder::setReadAhead(std::shared_ptr<ReadAhead> readAhead) {
+    m_readAhead = std::move(readAhead);
+}
+
+void SearchFolder::serve(Prepared prepared) {
+    m_prepared = std::move(prepared.listing);
+    m_announced = prepared.subfoldersKnown;
+    m_upcoming = std::move(prepared.subfolders);
+}
+
+void SearchFolder::announceSubfolders() {
+    if (!m_readAhead || m_announced)
+        return;
+    const Listing* whole = m_prepared ? m_prepared.get() : recordComplete() ? &m_record : nullptr;
+    if (!whole)
+        return;
+    m_announced = true;
+    m_upcoming = m_readAhead->announce(path(), m_fd.get(), *whole);
+}
+
+bool SearchFolder::takeSubfolder(std::string_view name, Prepared* prepared) {
+    return m_upcoming.take(name, prepared);
 }

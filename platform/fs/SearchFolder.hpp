@@ -6,121 +6,116 @@
 // A folder opened below another keeps only its own name: its path is its
 // parent's, "/" and the name, so a deep chain costs no more than its names.
 // Its "." is what the parent's listing said of it, and its ".." the parent's
-// own "."; only a folder opened by its path queries both itself. The open file
-// descriptor may be closed at any time it is not being read and opened again
-// from the parent's (see SearchRegistry).
+// own "."; only a folder opened by its path queries both itself.
+//
+// Its entries come to its passes as listings (Listing.hpp): the read-ahead's
+// whole listing of it, if it prepared one; a record of its folder entries,
+// kept by a pass that skipped them, for the folder pass that follows; or the
+// batch being read from its descriptor now. The descriptor may be let go at
+// any time (see FolderDescriptors); a listing being read from it is then read
+// to its end first, so what its pass delivers is unchanged.
 
-#include "EntryInfo.hpp"
+#include "Fd.hpp"
+#include "Listing.hpp"
+#include "ReadAhead.hpp"
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
-class FolderSearch;
-class PreparedFolder;
-class ReadAheadSession;
-class SearchRegistry;
+class ListingReader;
+class RecordBudget;
 
-// A folder entry seen by a pass that did not deliver it, kept for the folder
-// pass that follows so that it need not read the folder again.
-struct RecordedFolder {
-    enum Kind : std::uint8_t { Named, Dot, DotDot };
-    EntryInfo info;
-    std::uint32_t nameOffset;
-    Kind kind;
-};
-
-class SearchFolder {
+class SearchFolder : public std::enable_shared_from_this<SearchFolder> {
 public:
     // A folder below `parent`, listed there as `name` with `self`.
-    SearchFolder(SearchRegistry& registry, std::shared_ptr<SearchFolder> parent, std::string name,
-                 const EntryInfo& self);
+    SearchFolder(std::shared_ptr<SearchFolder> parent, std::string name, const EntryInfo& self,
+                 RecordBudget& budget);
     // A folder named by its path, as a pattern gave it; `bare` when the pattern
     // had no folder part at all (the current folder).
-    SearchFolder(SearchRegistry& registry, std::string path, bool bare);
+    SearchFolder(std::string path, bool bare, RecordBudget& budget);
     virtual ~SearchFolder();
 
     SearchFolder(const SearchFolder&) = delete;
     SearchFolder& operator=(const SearchFolder&) = delete;
 
-    // Whether `path` names this folder the way its searches were asked for it.
-    bool pathEquals(std::string_view path) const;
-
     SearchFolder* parent() const { return m_parent.get(); }
-    const std::shared_ptr<SearchFolder>& parentPointer() const { return m_parent; }
     const std::string& name() const { return m_name; }
     bool bare() const { return m_bare; }
+    // The path as the searches were asked for it, and whether `path` is it.
+    std::string path() const;
+    bool pathEquals(std::string_view path) const;
 
     const EntryInfo& self() const { return m_self; }
     void setSelf(const EntryInfo& self) { m_self = self; }
-    // The folder's "..": the parent's "." where there is a parent.
-    bool knowsDotDot() const { return m_parent || m_haveDotDot; }
     const EntryInfo& dotDot() const { return m_parent ? m_parent->m_self : m_dotDot; }
-    void setDotDot(const EntryInfo& dotDot);
+    // What an entry of one of its listings stands for: "." and ".." are the
+    // folder's own.
+    const EntryInfo& infoOf(const Listing::Entry& entry) const;
 
-    // The open descriptor, -1 while closed; only SearchRegistry opens and closes it.
-    int fd() const { return m_fd; }
-    void setFd(int fd);
-    // Whether the descriptor's position has moved from the start of the listing.
-    bool listed() const { return m_listed; }
-    void setListed() { m_listed = true; }
-    // The search reading the descriptor's listing, if any: it must drain the
-    // listing before the descriptor may close.
-    FolderSearch* reader() const { return m_reader; }
-    void pin(FolderSearch* reader) { m_reader = reader; }
-    void unpin() { m_reader = nullptr; }
+    // Its descriptor, -1 while it has none; FolderDescriptors opens it.
+    int fd() const { return m_fd.get(); }
+    void setFd(Fd fd);
+    // Closes the descriptor, reading the listing being read from it to its
+    // end first.
+    void letGo();
 
-    // The recorded folder entries, in the order of the listing.
-    bool foldersComplete() const { return m_foldersComplete; }
-    const std::vector<RecordedFolder>& folders() const { return m_folders; }
-    const char* recordedName(const RecordedFolder& entry) const {
-        return m_folderNames.data() + entry.nameOffset;
-    }
-    // Starts a recording afresh; false if it may not be kept (out of budget).
-    void clearFolders();
-    bool recordFolder(RecordedFolder::Kind kind, const char* name, std::size_t length,
-                      const EntryInfo& info);
-    // Marks the record whole, and hands its subfolders to the read-ahead.
-    void completeFolders();
+    // Reading its listing from the descriptor, a batch at a time, for a pass
+    // with `mask` (see ListingReader); `folders`: one that records them. Gives
+    // 0, or the errno of a failure.
+    int startReading(ULONG mask, bool folders);
+    const Listing& batch() const { return m_batch; }
+    // The next batch in place of the one consumed.
+    void readMore();
+    void stopReading();
+
+    // The record of its folder entries, "." and ".." included.
+    const Listing& record() const { return m_record; }
+    bool recordComplete() const { return m_record.finished(); }
+    void startRecord();
+    // False if the record may not be kept (out of budget): it is dropped.
+    bool addToRecord(Listing::Kind kind, std::string_view name, const EntryInfo& info);
+    // Whole: the listing ended as it should; otherwise it is dropped.
+    void endRecord(bool whole);
 
     // The read-ahead of the walk this folder belongs to, if it has one.
-    const std::shared_ptr<ReadAheadSession>& session() const { return m_session; }
-    void setSession(std::shared_ptr<ReadAheadSession> session);
-    // The whole listing, prepared by the read-ahead, if the folder is served
-    // from it.
-    const PreparedFolder* prepared() const { return m_prepared.get(); }
-    void servePrepared(std::shared_ptr<PreparedFolder> prepared);
-    // The read-ahead's folder for the subfolder the walk enters next, if it
-    // is the one named.
-    std::shared_ptr<PreparedFolder> takeSubfolder(std::string_view name);
-
-    // The path as the searches were asked for it.
-    std::string path() const;
-
-    // Links of the registry's list of open descriptors, oldest first.
-    SearchFolder* m_olderOpen = nullptr;
-    SearchFolder* m_newerOpen = nullptr;
+    const std::shared_ptr<ReadAhead>& readAhead() const { return m_readAhead; }
+    void setReadAhead(std::shared_ptr<ReadAhead> readAhead);
+    // The read-ahead's whole listing of it, if it is served from that.
+    const Listing* prepared() const { return m_prepared.get(); }
+    void serve(Prepared prepared);
+    // Names its subfolders to the read-ahead, once it has a whole listing.
+    void announceSubfolders();
+    // The read-ahead's listing of the subfolder the walk enters next, if it
+    // is the one named and was prepared whole.
+    bool takeSubfolder(std::string_view name, Prepared* prepared);
 
 private:
-    SearchRegistry& m_registry;
+    void readBatch(std::size_t most);
+
     std::shared_ptr<SearchFolder> m_parent;
     std::string m_name;
     bool m_bare = false;
     EntryInfo m_self;
     EntryInfo m_dotDot;
-    bool m_haveDotDot = false;
-    int m_fd = -1;
+    bool m_knowsDotDot = false;
+
+    Fd m_fd;
+    // Whether the descriptor's position has moved from the start of the listing.
     bool m_listed = false;
-    FolderSearch* m_reader = nullptr;
-    std::vector<RecordedFolder> m_folders;
-    std::string m_folderNames;
-    std::size_t m_recordedBytes = 0;
-    bool m_foldersComplete = false;
-    std::shared_ptr<ReadAheadSession> m_session;
-    std::shared_ptr<PreparedFolder> m_prepared;
-    std::vector<std::shared_ptr<PreparedFolder>> m_subfolders;
-    std::size_t m_nextSubfolder = 0;
+    std::unique_ptr<ListingReader> m_reader;
+    ULONG m_readMask = 0;
+    bool m_readFolders = false;
+    Listing m_batch;
+
+    RecordBudget& m_budget;
+    Listing m_record;
+    std::size_t m_recordBytes = 0;
+
+    std::shared_ptr<ReadAhead> m_readAhead;
+    std::shared_ptr<const Listing> m_prepared;
+    bool m_announced = false;
+    Upcoming m_upcoming;
 };

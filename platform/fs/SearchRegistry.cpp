@@ -1,41 +1,15 @@
 #include "SearchRegistry.hpp"
 
-#include "DescriptorBudget.hpp"
 #include "FolderSearch.hpp"
-#include "LongPath.hpp"
-#include "ReadAheadPool.hpp"
+#include "ReadAhead.hpp"
 #include "SearchFolder.hpp"
-#include "SearchReadAhead.hpp"
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <string>
-#include <thread>
 #include <utility>
 
-#include <dirent.h>   // DT_DIR
-#include <fcntl.h>    // openat
-#include <sys/stat.h> // fstat
-#include <unistd.h>   // close
+#include <dirent.h> // DT_DIR
 
 namespace {
-
-constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-
-// With none of its own left to give up, the walk waits a little for a
-// descriptor that the rest of the process holds for a moment (the window
-// system reading a file, with as few free as a low limit leaves), rather than
-// lose the folder.
-template <typename Open> int openWhenFree(Open open) {
-    constexpr int kAttempts = 200;
-    for (int attempt = 1;; ++attempt) {
-        const int fd = open();
-        if (fd >= 0 || !isOutOfDescriptors(errno) || attempt == kAttempts)
-            return fd;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
 
 // Handles count from 1, so that neither 0 nor HDIR_CREATE is ever one.
 HDIR handleOf(std::size_t index) {
@@ -72,8 +46,9 @@ APIRET SearchRegistry::first(std::string_view pattern, HDIR* handle, ULONG mask,
         m_lastPathAddress = folder.get();
         m_lastPath.assign(path);
     }
+    folder->announceSubfolders();
 
-    auto search = std::make_unique<FolderSearch>(*this, std::move(folder), mask);
+    auto search = std::make_unique<FolderSearch>(m_descriptors, std::move(folder), mask);
     if (APIRET code = search->next(record)) {
         retire(std::move(search));
         return code;
@@ -127,13 +102,9 @@ void SearchRegistry::retire(std::unique_ptr<FolderSearch> search) {
 
 bool SearchRegistry::names(const std::shared_ptr<SearchFolder>& folder,
                            std::string_view path) const {
-    if (const std::string* known = lastPathOf(*folder))
-        return path == *known;
+    if (folder.get() == m_lastPathAddress && !m_lastPathFolder.expired())
+        return path == m_lastPath;
     return folder->pathEquals(path);
-}
-
-const std::string* SearchRegistry::lastPathOf(const SearchFolder& folder) const {
-    return &folder == m_lastPathAddress && !m_lastPathFolder.expired() ? &m_lastPath : nullptr;
 }
 
 int SearchRegistry::findFolder(std::string_view path, bool bare,
@@ -150,233 +121,41 @@ int SearchRegistry::findFolder(std::string_view path, bool bare,
         if (!name.empty() && path.size() > name.size() && path.ends_with(name) &&
             path[path.size() - name.size() - 1] == '/' &&
             names(enclosing.folder(), path.substr(0, path.size() - name.size() - 1))) {
-            auto child = std::make_shared<SearchFolder>(*this, enclosing.folder(), name,
-                                                        enclosing.lastFolderInfo());
+            auto child = std::make_shared<SearchFolder>(enclosing.folder(), name,
+                                                        enclosing.lastFolderInfo(), m_recordBudget);
             // Served whole from the read-ahead, the folder needs no descriptor
             // until something below it is not.
-            if (auto subfolder = enclosing.folder()->takeSubfolder(name))
-                if (auto prepared = ReadAheadPool::instance().claim(subfolder)) {
-                    child->servePrepared(std::move(prepared));
-                    *folder = std::move(child);
-                    return 0;
-                }
-            if (int error = ensureFd(*enclosing.folder()))
+            Prepared prepared;
+            if (enclosing.folder()->takeSubfolder(name, &prepared))
+                child->serve(std::move(prepared));
+            else if (int error = m_descriptors.openChild(*child))
                 return error;
-            if (int error = openFd(*child))
-                return error;
-            if (!child->self().identified)
-                if (int error = checkIdentity(*child))
-                    return error;
             *folder = std::move(child);
             return 0;
         }
     }
+    return startWalk(path, bare, folder);
+}
 
-    // A new walk: its share of descriptors, and the read-ahead's, as things
-    // stand now. The cache keeps one descriptor of the share free for a long
-    // path's pieces, unless that would leave it less than two.
-    ReadAheadPool& pool = ReadAheadPool::instance();
-    const DescriptorShares shares = DescriptorBudget::forNewWalk(
-        m_openFds + pool.descriptorsHeld(),
-        {kFewestCachedFds + 1, kCachedFds + 1, ReadAheadPool::kFewestDescriptors,
-         ReadAheadPool::kMostDescriptors});
-    m_cacheLimit = shares.walk <= 2 ? shares.walk : std::min(shares.walk - 1, kCachedFds);
+int SearchRegistry::startWalk(std::string_view path, bool bare,
+                              std::shared_ptr<SearchFolder>* folder) {
+    // Its share of descriptors, and the read-ahead's, as things stand now. The
+    // cache keeps one descriptor of the share free for a long path's pieces,
+    // unless that would leave it less than two.
+    ReadAhead::WalkStart start = ReadAhead::forNewWalk(
+        m_descriptors.open(), FolderDescriptors::kFewest + 1, FolderDescriptors::kMost + 1);
+    const std::size_t share = start.walkDescriptors;
+    m_descriptors.setLimit(share <= 2 ? share : std::min(share - 1, FolderDescriptors::kMost));
 
-    auto root = std::make_shared<SearchFolder>(*this, std::string(path), bare);
-    if (int error = openFd(*root))
+    auto root = std::make_shared<SearchFolder>(std::string(path), bare, m_recordBudget);
+    if (int error = m_descriptors.openRoot(*root))
         return error;
     // Queried through its descriptor, which needs no search permission.
     EntryInfo self;
     if (int error = queryEntry(root->fd(), "", DT_DIR, &self))
         return error;
     root->setSelf(self);
-    const bool readAhead = searchReadAhead() && pool.threads() > 0 &&
-                           shares.readAhead >= ReadAheadPool::kFewestDescriptors;
-    pool.allowDescriptors(readAhead ? shares.readAhead : 0);
-    if (readAhead)
-        root->setSession(std::make_shared<ReadAheadSession>());
+    root->setReadAhead(std::move(start.readAhead));
     *folder = std::move(root);
     return 0;
-}
-
-int SearchRegistry::ensureFd(SearchFolder& folder) {
-    if (folder.fd() >= 0) {
-        touch(folder);
-        return 0;
-    }
-    // Open from the nearest ancestor still open, downwards, without recursion:
-    // the chain may be thousands of folders long.
-    std::vector<SearchFolder*> closed;
-    for (SearchFolder* at = &folder; at && at->fd() < 0; at = at->parent())
-        closed.push_back(at);
-    for (auto at = closed.rbegin(); at != closed.rend(); ++at) {
-        SearchFolder& reopened = **at;
-        if (int error = openFd(reopened))
-            return error;
-        if (int error = checkIdentity(reopened))
-            return error;
-    }
-    return 0;
-}
-
-int SearchRegistry::checkIdentity(SearchFolder& folder) {
-    EntryInfo self = folder.self();
-    if (!self.identified) {
-        // Its listing could not tell what it is: the first opening does.
-        struct stat status;
-        if (fstat(folder.fd(), &status) != 0)
-            return errno;
-        self.device = status.st_dev;
-        self.inode = status.st_ino;
-        self.identified = true;
-        folder.setSelf(self);
-        return 0;
-    }
-    // The folder must still be the one that was listed.
-    if (!isListedEntry(folder.fd(), self)) {
-        closeFd(folder);
-        return ESTALE;
-    }
-    return 0;
-}
-
-int SearchRegistry::openFd(SearchFolder& folder) {
-    SearchFolder* parent = folder.parent();
-    // Room first, so that the walk never holds more than its share.
-    while (m_openFds >= m_cacheLimit && closeOldest(parent))
-        ;
-    for (;;) {
-        int fd;
-        if (parent) {
-            if (parent->fd() < 0)
-                return EBADF;
-            // A share of one descriptor: the parent's goes, and the folder is
-            // opened by its path.
-            if (m_openFds >= m_cacheLimit)
-                return openByPath(folder);
-            fd = openat(parent->fd(), folder.name().c_str(), kFolderFlags | O_NOFOLLOW);
-        } else {
-            const std::string& path = folder.name();
-            auto open = [&] {
-                if (folder.bare())
-                    return openat(AT_FDCWD, ".", kFolderFlags);
-                return path.empty()
-                           ? openat(AT_FDCWD, "/", kFolderFlags)
-                           : openLongPath(AT_FDCWD, path.c_str(), path.size(), kFolderFlags);
-            };
-            fd = m_openFds == 0 ? openWhenFree(open) : open();
-        }
-        if (fd >= 0) {
-            folder.setFd(fd);
-            addOpen(folder);
-            return 0;
-        }
-        const int error = errno;
-        if (!isOutOfDescriptors(error))
-            return error;
-        // Fewer free than the share promised: the rest of the process took
-        // them. Give up cached descriptors, the parent's last.
-        if (!closeOldest(parent)) {
-            if (!parent)
-                return error;
-            return openByPath(folder);
-        }
-    }
-}
-
-int SearchRegistry::openByPath(SearchFolder& folder) {
-    SearchFolder& parent = *folder.parent();
-    const std::string path = folder.path();
-    release(parent);
-    const int fd = openWhenFree([&] {
-        return openLongPath(AT_FDCWD, path.c_str(), path.size(), kFolderFlags | O_NOFOLLOW);
-    });
-    if (fd < 0)
-        return errno;
-    // Only the very folder that was listed: the path may lead elsewhere now.
-    if (!isListedEntry(fd, folder.self())) {
-        ::close(fd);
-        return ESTALE;
-    }
-    folder.setFd(fd);
-    addOpen(folder);
-    return 0;
-}
-
-void SearchRegistry::closeFd(SearchFolder& folder) {
-    if (folder.fd() < 0)
-        return;
-    removeOpen(folder);
-    ::close(folder.fd());
-    folder.setFd(-1);
-}
-
-void SearchRegistry::addOpen(SearchFolder& folder) {
-    folder.m_olderOpen = m_newestOpen;
-    folder.m_newerOpen = nullptr;
-    if (m_newestOpen)
-        m_newestOpen->m_newerOpen = &folder;
-    else
-        m_oldestOpen = &folder;
-    m_newestOpen = &folder;
-    ++m_openFds;
-}
-
-void SearchRegistry::removeOpen(SearchFolder& folder) {
-    if (folder.m_olderOpen)
-        folder.m_olderOpen->m_newerOpen = folder.m_newerOpen;
-    else
-        m_oldestOpen = folder.m_newerOpen;
-    if (folder.m_newerOpen)
-        folder.m_newerOpen->m_olderOpen = folder.m_olderOpen;
-    else
-        m_newestOpen = folder.m_olderOpen;
-    folder.m_olderOpen = folder.m_newerOpen = nullptr;
-    --m_openFds;
-}
-
-void SearchRegistry::touch(SearchFolder& folder) {
-    if (m_newestOpen == &folder)
-        return;
-    removeOpen(folder);
-    addOpen(folder);
-}
-
-bool SearchRegistry::closeOldest(const SearchFolder* keep) {
-    for (SearchFolder* at = m_oldestOpen; at; at = at->m_newerOpen) {
-        if (at != keep && at != m_newestOpen) {
-            release(*at);
-            return true;
-        }
-    }
-    return false;
-}
-
-void SearchRegistry::release(SearchFolder& folder) {
-    if (FolderSearch* reader = folder.reader())
-        reader->drain();
-    closeFd(folder);
-}
-
-char* SearchRegistry::takeBuffer() {
-    if (m_buffers.empty())
-        return new char[kBufferSize];
-    char* buffer = m_buffers.back().release();
-    m_buffers.pop_back();
-    return buffer;
-}
-
-void SearchRegistry::giveBuffer(char* buffer) {
-    // A few spare buffers serve any walk: only the passes being read hold one.
-    if (m_buffers.size() < 4)
-        m_buffers.emplace_back(buffer);
-    else
-        delete[] buffer;
-}
-
-bool SearchRegistry::reserveRecorded(std::size_t bytes) {
-    if (m_recordedBytes + bytes > kRecordBudget)
-        return false;
-    m_recordedBytes += bytes;
-    return true;
 }

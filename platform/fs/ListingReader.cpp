@@ -1,0 +1,105 @@
+#include "ListingReader.hpp"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include <dirent.h>      // DT_DIR, DT_UNKNOWN
+#include <sys/syscall.h> // SYS_getdents64
+#include <unistd.h>      // syscall
+
+namespace {
+
+constexpr std::size_t kBufferSize = 32 * 1024;
+
+// The kernel's record of one listed entry.
+struct KernelDirent {
+    std::uint64_t inode;
+    std::int64_t offset;
+    unsigned short length;
+    unsigned char type;
+    char name[1];
+};
+
+long readRecords(int fd, char* buffer, std::size_t size) {
+    return syscall(SYS_getdents64, fd, buffer, size);
+}
+
+// A few buffers of the thread's own serve its readers: only the folders being
+// read at once hold one.
+std::vector<std::unique_ptr<char[]>>& spareBuffers() {
+    thread_local std::vector<std::unique_ptr<char[]>> spares;
+    return spares;
+}
+
+} // namespace
+
+ListingReader::ListingReader(int folderFd) : m_fd(folderFd) {
+    auto& spares = spareBuffers();
+    if (spares.empty()) {
+        m_buffer.reset(new char[kBufferSize]);
+    } else {
+        m_buffer = std::move(spares.back());
+        spares.pop_back();
+    }
+}
+
+ListingReader::~ListingReader() {
+    auto& spares = spareBuffers();
+    if (spares.size() < 4)
+        spares.push_back(std::move(m_buffer));
+}
+
+int ListingReader::fill() {
+    const long length = readRecords(m_fd, m_buffer.get(), kBufferSize);
+    if (length < 0)
+        return errno;
+    m_position = 0;
+    m_length = static_cast<std::size_t>(length);
+    return length == 0 ? kEnd : 0;
+}
+
+void ListingReader::read(Listing& listing, std::size_t most, ULONG mask, bool folders) {
+    for (std::size_t added = 0; added < most;) {
+        if (m_position >= m_length) {
+            if (int code = fill()) {
+                listing.finish(code == kEnd ? ERROR_NO_MORE_FILES : dosErrorFromErrno(code));
+                return;
+            }
+            continue;
+        }
+        const auto* dirent = reinterpret_cast<const KernelDirent*>(m_buffer.get() + m_position);
+        m_position += dirent->length;
+        const char* name = dirent->name;
+        const std::size_t length = std::strlen(name);
+        if (length >= CCHMAXPATHCOMP) {
+            listing.finish(dosErrorFromErrno(ENAMETOOLONG));
+            return;
+        }
+        if (isDotOrDotDot(name)) {
+            listing.add(length == 1 ? Listing::Dot : Listing::DotDot, {name, length}, {});
+            ++added;
+            continue;
+        }
+        // The listing's type spares a look at entries that are not wanted,
+        // unless the file system does not tell it.
+        if (dirent->type != DT_UNKNOWN) {
+            const bool folder = dirent->type == DT_DIR;
+            const ULONG known = (folder ? FILE_DIRECTORY : 0) | (name[0] == '.' ? FILE_HIDDEN : 0);
+            if (!matchesMask(mask, known, FILE_DIRECTORY | FILE_HIDDEN) && !(folders && folder))
+                continue;
+        }
+        EntryInfo info;
+        if (queryEntry(m_fd, name, dirent->type, &info) == ENOENT)
+            continue; // Gone since it was listed.
+        listing.add(Listing::Named, {name, length}, info);
+        ++added;
+    }
+}
+
+int readListingStart(int folderFd) {
+    // Room for the longest name's record.
+    alignas(KernelDirent) char buffer[1024];
+    return readRecords(folderFd, buffer, sizeof buffer) < 0 ? errno : 0;
+}

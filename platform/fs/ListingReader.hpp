@@ -1,0 +1,50 @@
+#pragma once
+
+// Reading a folder's listing straight from the kernel (getdents64), which
+// gives a clear error on every failure where readdir may leave errno alone,
+// and looking at each entry it gives, relative to the folder.
+//
+// Caveats:
+// - The reader borrows the folder's descriptor, which must stay open while it
+//   reads, and reads from the descriptor's position onwards.
+// - "." and ".." come as their kind only, never looked at.
+// - An entry gone since it was listed is left out; any other entry comes with
+//   what could be read of it (see EntryInfo.hpp).
+// - A name too long for the search's record ends the listing with
+//   ENAMETOOLONG.
+
+#include "DosFileSystem.hpp"
+#include "Listing.hpp"
+
+#include <cstddef>
+#include <memory>
+
+class ListingReader {
+public:
+    // What next() gives at the end of the listing.
+    static constexpr int kEnd = -1;
+
+    explicit ListingReader(int folderFd);
+    virtual ~ListingReader();
+    ListingReader(const ListingReader&) = delete;
+    ListingReader& operator=(const ListingReader&) = delete;
+
+    // Adds the listing's next entries to `listing`, at most `most` of them,
+    // and finishes it at the end or on a failure. Entries that cannot match
+    // `mask` by what the listing says of them are skipped without being
+    // looked at, unless they are folders and `folders` is set.
+    void read(Listing& listing, std::size_t most, ULONG mask, bool folders);
+
+private:
+    // 0, kEnd, or the errno of a failure.
+    int fill();
+
+    int m_fd;
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_position = 0;
+    std::size_t m_length = 0;
+};
+
+// Whether the listing of the folder open as `folderFd` can be read: 0, or the
+// errno of the failure.
+int readListingStart(int folderFd);

@@ -1,0 +1,103 @@
+#include "ReadAhead.hpp"
+
+#include "DescriptorBudget.hpp"
+#include "ReadAheadPool.hpp"
+#include "SearchReadAhead.hpp"
+
+#include <atomic>
+#include <new>
+#include <utility>
+
+namespace {
+
+std::atomic<bool> g_enabled{true};
+
+} // namespace
+
+void setSearchReadAhead(bool enabled) {
+    g_enabled.store(enabled, std::memory_order_relaxed);
+}
+bool searchReadAhead() {
+    return g_enabled.load(std::memory_order_relaxed);
+}
+std::uint64_t searchReadAheadServed() {
+    return ReadAheadPool::shared().served();
+}
+
+Upcoming::Upcoming(ReadAheadPool& pool, std::vector<std::shared_ptr<ReadAheadFolder>> folders)
+    : m_pool(&pool), m_folders(std::move(folders)) {}
+
+Upcoming::Upcoming(Upcoming&& other) noexcept
+    : m_pool(other.m_pool), m_folders(std::move(other.m_folders)),
+      m_next(std::exchange(other.m_next, 0)) {
+    other.m_folders.clear();
+}
+
+Upcoming& Upcoming::operator=(Upcoming&& other) noexcept {
+    if (this != &other) {
+        dropTheRest();
+        m_pool = other.m_pool;
+        m_folders = std::move(other.m_folders);
+        m_next = std::exchange(other.m_next, 0);
+        other.m_folders.clear();
+    }
+    return *this;
+}
+
+Upcoming::~Upcoming() {
+    dropTheRest();
+}
+
+void Upcoming::dropTheRest() {
+    // Subfolders the walk did not enter need no preparing.
+    if (m_next < m_folders.size()) {
+        m_folders.erase(m_folders.begin(), m_folders.begin() + static_cast<long>(m_next));
+        m_pool->drop(m_folders);
+    }
+    m_folders.clear();
+    m_next = 0;
+}
+
+bool Upcoming::take(std::string_view name, Prepared* prepared) {
+    if (m_next >= m_folders.size())
+        return false;
+    const std::shared_ptr<ReadAheadFolder>& folder = m_folders[m_next];
+    const std::string& path = folder->path;
+    if (std::string_view(path).substr(path.size() - folder->nameLength) != name)
+        return false;
+    std::shared_ptr<ReadAheadFolder> taken = std::move(m_folders[m_next++]);
+    std::vector<std::shared_ptr<ReadAheadFolder>> subfolders;
+    if (!m_pool->claim(taken, &prepared->listing, &subfolders, &prepared->subfoldersKnown))
+        return false;
+    prepared->subfolders = Upcoming(*m_pool, std::move(subfolders));
+    return true;
+}
+
+ReadAhead::WalkStart ReadAhead::forNewWalk(std::size_t walkHeld, std::size_t walkLeast,
+                                           std::size_t walkMost) {
+    ReadAheadPool& pool = ReadAheadPool::shared();
+    const DescriptorShares shares = DescriptorBudget::forNewWalk(
+        walkHeld + pool.descriptorsHeld(),
+        {walkLeast, walkMost, ReadAheadPool::kFewestDescriptors, ReadAheadPool::kMostDescriptors});
+    const bool enabled = searchReadAhead() && pool.threads() > 0 &&
+                         shares.readAhead >= ReadAheadPool::kFewestDescriptors;
+    pool.allowDescriptors(enabled ? shares.readAhead : 0);
+    return {enabled ? std::make_shared<ReadAhead>(pool) : nullptr, shares.walk};
+}
+
+ReadAhead::ReadAhead(ReadAheadPool& pool)
+    : m_pool(pool), m_walk(std::make_shared<ReadAheadWalk>()) {}
+
+ReadAhead::~ReadAhead() {
+    // A walk that ends leaves the threads nothing to do.
+    m_pool.endWalk(*m_walk);
+}
+
+Upcoming ReadAhead::announce(const std::string& path, int folderFd, const Listing& listing) {
+    try {
+        return Upcoming(m_pool, m_pool.expand(m_walk, path, folderFd, listing));
+    } catch (const std::bad_alloc&) {
+        // The walk reads them itself.
+        return Upcoming();
+    }
+}

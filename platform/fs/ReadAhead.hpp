@@ -1,0 +1,87 @@
+#pragma once
+
+// The directory search's read-ahead, as one walk sees it: while the walk
+// consumes one folder, a few threads list and query the folders it will enter
+// next, in the order it will want them, and the walk takes each one's listing
+// whole when it gets there. A folder the threads could not prepare whole is
+// simply read by the walk itself; what the walk delivers is the same either
+// way. It knows listings and paths, nothing of searches.
+//
+// Threading: a ReadAhead and its Upcoming folders belong to the walk's thread;
+// the threads beneath (ReadAheadPool.hpp) never touch them.
+
+#include "Listing.hpp"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class ReadAheadPool;
+struct ReadAheadFolder;
+struct ReadAheadWalk;
+struct Prepared;
+
+// The subfolders of one folder that the walk will enter, in order; those it
+// does not take are dropped when it goes.
+class Upcoming {
+public:
+    Upcoming() = default;
+    Upcoming(ReadAheadPool& pool, std::vector<std::shared_ptr<ReadAheadFolder>> folders);
+    Upcoming(Upcoming&& other) noexcept;
+    Upcoming& operator=(Upcoming&& other) noexcept;
+    Upcoming(const Upcoming&) = delete;
+    Upcoming& operator=(const Upcoming&) = delete;
+    virtual ~Upcoming();
+
+    // The subfolder the walk enters now, if it is `name` and next in line, and
+    // the threads prepared it whole: its listing, and its own subfolders.
+    bool take(std::string_view name, Prepared* prepared);
+
+private:
+    void dropTheRest();
+
+    ReadAheadPool* m_pool = nullptr;
+    std::vector<std::shared_ptr<ReadAheadFolder>> m_folders;
+    std::size_t m_next = 0;
+};
+
+struct Prepared {
+    std::shared_ptr<const Listing> listing;
+    Upcoming subfolders;
+    // False when the threads had no room to take them on: the walk names
+    // them itself (ReadAhead::announce).
+    bool subfoldersKnown = false;
+};
+
+class ReadAhead {
+public:
+    struct WalkStart;
+
+    // What a walk that starts now gets: its read-ahead, or none (turned off, a
+    // single CPU, too few descriptors), and the descriptors the walk itself
+    // may keep open, its share of those free while it holds `walkHeld`: at
+    // least 1, at least `walkLeast` where there are so many, at most
+    // `walkMost`.
+    static WalkStart forNewWalk(std::size_t walkHeld, std::size_t walkLeast, std::size_t walkMost);
+
+    explicit ReadAhead(ReadAheadPool& pool);
+    virtual ~ReadAhead();
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    // The subfolders `listing` names, of the folder at `path` (open as
+    // `folderFd`, or -1), for the threads to prepare in the order the walk
+    // will enter them.
+    Upcoming announce(const std::string& path, int folderFd, const Listing& listing);
+
+private:
+    ReadAheadPool& m_pool;
+    std::shared_ptr<ReadAheadWalk> m_walk;
+};
+
+struct ReadAhead::WalkStart {
+    std::shared_ptr<ReadAhead> readAhead;
+    std::size_t walkDescriptors;
+};
