@@ -5,14 +5,17 @@
 # attribute calls relative to a folder refused as a kernel before 6.13 does.
 #
 #   bench/compare.sh [--files N] [--folders N] [--chain N] [--runs N] [--cpus LIST]
+#                    [--before WALK_BENCH]
 #
 # Defaults: 200,000 files in 10,000 folders, plus a chain of 1,000 nested
 # folders; 7 runs of each tool. --cpus runs every tool pinned to those CPUs
-# (taskset). The tree is made in a temporary folder and removed afterwards.
+# (taskset). --before names a walk_bench built from an older version: both
+# are then timed side by side, run for run, with their peak memory. The tree
+# is made in a temporary folder and removed afterwards.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-files=200000 folders=10000 chain=1000 runs=7 cpus=""
+files=200000 folders=10000 chain=1000 runs=7 cpus="" before=""
 while (($#)); do
     case "$1" in
         --files) files=$2; shift 2 ;;
@@ -20,6 +23,7 @@ while (($#)); do
         --chain) chain=$2; shift 2 ;;
         --runs) runs=$2; shift 2 ;;
         --cpus) cpus=$2; shift 2 ;;
+        --before) before=$(realpath "$2"); shift 2 ;;
         *) echo "unknown option: $1" >&2; exit 2 ;;
     esac
 done
@@ -79,6 +83,35 @@ compare() {
         "$label" "$mow" "$mop" "$(ratio "$mow" "$md")" "$(ratio "$mop" "$md")"
 }
 
+# The older walk_bench and this one, alternating run for run, so that both
+# meet the same machine.
+beforeAndAfter() {
+    local label=$1 folder=$2 mode
+    for mode in "" --plain; do
+        local b=() a=()
+        for ((i = 0; i < runs; i++)); do
+            b+=("$(seconds "$before" $mode "$folder")")
+            a+=("$(seconds ./build/walk_bench $mode "$folder")")
+        done
+        local mb ma
+        mb=$(printf '%s\n' "${b[@]}" | median)
+        ma=$(printf '%s\n' "${a[@]}" | median)
+        "${pin[@]}" "$before" $mode "$folder" 2>"$work/rss-before" >"$work/figures-before"
+        "${pin[@]}" ./build/walk_bench $mode "$folder" 2>"$work/rss-after" >"$work/figures-after"
+        cmp -s "$work/figures-before" "$work/figures-after" || echo "$label: FIGURES DIFFER"
+        printf '%s %s: before %ss  after %ss  after/before %.3f\n' "$label" "${mode:-read-ahead}" \
+            "$mb" "$ma" "$(ratio "$ma" "$mb")"
+        printf '%s %s: before %s; after %s\n' "$label" "${mode:-read-ahead}" \
+            "$(sed 's/.*peakRss=//' "$work/rss-before")" "$(sed 's/.*peakRss=//' "$work/rss-after")"
+    done
+}
+
 echo "runs: $runs, cpus: ${cpus:-all} ($(nproc) available)"
+if [ -n "$before" ]; then
+    du -sb --apparent-size "$work/t" >/dev/null
+    beforeAndAfter "tree" "$work/t"
+    beforeAndAfter "chain" "$work/t/chain"
+    exit 0
+fi
 compare "tree" "$work/t"
 compare "chain" "$work/t/chain"

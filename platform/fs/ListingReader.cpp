@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include <dirent.h>      // DT_DIR, DT_UNKNOWN
 #include <sys/syscall.h> // SYS_getdents64
@@ -26,30 +25,10 @@ long readRecords(int fd, char* buffer, std::size_t size) {
     return syscall(SYS_getdents64, fd, buffer, size);
 }
 
-// A few buffers of the thread's own serve its readers: only the folders being
-// read at once hold one.
-std::vector<std::unique_ptr<char[]>>& spareBuffers() {
-    thread_local std::vector<std::unique_ptr<char[]>> spares;
-    return spares;
-}
-
 } // namespace
 
-ListingReader::ListingReader(int folderFd) : m_fd(folderFd) {
-    auto& spares = spareBuffers();
-    if (spares.empty()) {
-        m_buffer.reset(new char[kBufferSize]);
-    } else {
-        m_buffer = std::move(spares.back());
-        spares.pop_back();
-    }
-}
-
-ListingReader::~ListingReader() {
-    auto& spares = spareBuffers();
-    if (spares.size() < 4)
-        spares.push_back(std::move(m_buffer));
-}
+// Only the folders being read at once hold a buffer.
+ListingReader::ListingReader(int folderFd) : m_fd(folderFd), m_buffer(new char[kBufferSize]) {}
 
 int ListingReader::fill() {
     const long length = readRecords(m_fd, m_buffer.get(), kBufferSize);

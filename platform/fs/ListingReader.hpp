@@ -25,9 +25,6 @@ public:
     static constexpr int kEnd = -1;
 
     explicit ListingReader(int folderFd);
-    virtual ~ListingReader();
-    ListingReader(const ListingReader&) = delete;
-    ListingReader& operator=(const ListingReader&) = delete;
 
     // Adds the listing's next entries to `listing`, at most `most` of them,
     // and finishes it at the end or on a failure. Entries that cannot match

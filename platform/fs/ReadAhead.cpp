@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <new>
+#include <span>
 #include <utility>
 
 namespace {
@@ -27,35 +28,17 @@ std::uint64_t searchReadAheadServed() {
 Upcoming::Upcoming(ReadAheadPool& pool, std::vector<std::shared_ptr<ReadAheadFolder>> folders)
     : m_pool(&pool), m_folders(std::move(folders)) {}
 
-Upcoming::Upcoming(Upcoming&& other) noexcept
-    : m_pool(other.m_pool), m_folders(std::move(other.m_folders)),
-      m_next(std::exchange(other.m_next, 0)) {
-    other.m_folders.clear();
-}
-
 Upcoming& Upcoming::operator=(Upcoming&& other) noexcept {
-    if (this != &other) {
-        dropTheRest();
-        m_pool = other.m_pool;
-        m_folders = std::move(other.m_folders);
-        m_next = std::exchange(other.m_next, 0);
-        other.m_folders.clear();
-    }
+    std::swap(m_pool, other.m_pool);
+    std::swap(m_folders, other.m_folders);
+    std::swap(m_next, other.m_next);
     return *this;
 }
 
 Upcoming::~Upcoming() {
-    dropTheRest();
-}
-
-void Upcoming::dropTheRest() {
     // Subfolders the walk did not enter need no preparing.
-    if (m_next < m_folders.size()) {
-        m_folders.erase(m_folders.begin(), m_folders.begin() + static_cast<long>(m_next));
-        m_pool->drop(m_folders);
-    }
-    m_folders.clear();
-    m_next = 0;
+    if (m_next < m_folders.size())
+        m_pool->drop(std::span(m_folders).subspan(m_next));
 }
 
 bool Upcoming::take(std::string_view name, Prepared* prepared) {

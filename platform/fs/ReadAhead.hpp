@@ -29,10 +29,9 @@ class Upcoming {
 public:
     Upcoming() = default;
     Upcoming(ReadAheadPool& pool, std::vector<std::shared_ptr<ReadAheadFolder>> folders);
-    Upcoming(Upcoming&& other) noexcept;
+    Upcoming(Upcoming&& other) noexcept = default;
+    // Swaps: the folders it had go with the other.
     Upcoming& operator=(Upcoming&& other) noexcept;
-    Upcoming(const Upcoming&) = delete;
-    Upcoming& operator=(const Upcoming&) = delete;
     virtual ~Upcoming();
 
     // The subfolder the walk enters now, if it is `name` and next in line, and
@@ -40,8 +39,6 @@ public:
     bool take(std::string_view name, Prepared* prepared);
 
 private:
-    void dropTheRest();
-
     ReadAheadPool* m_pool = nullptr;
     std::vector<std::shared_ptr<ReadAheadFolder>> m_folders;
     std::size_t m_next = 0;

@@ -271,7 +271,7 @@ bool ReadAheadPool::claim(const FolderPtr& folder, std::shared_ptr<const Listing
     return true;
 }
 
-void ReadAheadPool::drop(const std::vector<FolderPtr>& folders) {
+void ReadAheadPool::drop(std::span<const FolderPtr> folders) {
     // What they hold goes with the last of their holders, the stack's once a
     // thread throws them off it.
     if (folders.empty())

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -126,7 +127,7 @@ public:
                std::vector<FolderPtr>* subfolders, bool* subfoldersKnown);
 
     // Tells the threads that the walk will not want these folders after all.
-    void drop(const std::vector<FolderPtr>& folders);
+    void drop(std::span<const FolderPtr> folders);
 
 private:
     friend class HeldFd;
