@@ -42,48 +42,24 @@ std::size_t subfolderBytes(const std::string& path, const Listing& listing) {
 
 } // namespace
 
-// Descriptors counted against the allowance for one folder, given back when
-// it is done with them.
-class ReadAheadPool::Held {
-public:
-    Held(ReadAheadPool& pool, std::size_t count) : m_pool(pool), m_count(count) {}
-    ~Held() { m_pool.giveDescriptors(m_count); }
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
+HeldDescriptors::HeldDescriptors(HeldDescriptors&& other) noexcept
+    : fd(std::move(other.fd)), m_pool(other.m_pool), m_count(std::exchange(other.m_count, 0)),
+      m_shared(other.m_shared) {}
 
-    std::size_t count() const { return m_count; }
-    bool take(std::size_t more) {
-        if (!m_pool.takeDescriptors(more))
+HeldDescriptors::~HeldDescriptors() {
+    fd.reset();
+    m_pool.giveDescriptors(m_count, m_shared);
+}
+
+bool HeldDescriptors::keep(std::size_t count) {
+    if (m_count < count) {
+        if (!m_pool.takeDescriptors(count - m_count))
             return false;
-        m_count += more;
-        return true;
+    } else {
+        m_pool.giveDescriptors(m_count - count);
     }
-    void giveBack(std::size_t count) {
-        m_pool.giveDescriptors(count);
-        m_count -= count;
-    }
-    // One goes on with the descriptor it was taken for.
-    HeldFd handOver(Fd fd) {
-        --m_count;
-        return HeldFd(m_pool, std::move(fd), false);
-    }
-
-private:
-    ReadAheadPool& m_pool;
-    std::size_t m_count;
-};
-
-HeldFd::HeldFd(ReadAheadPool& pool, Fd fd, bool shared)
-    : m_pool(pool), m_fd(std::move(fd)), m_shared(shared) {}
-
-HeldFd::HeldFd(HeldFd&& other) noexcept
-    : m_pool(other.m_pool), m_fd(std::move(other.m_fd)), m_shared(other.m_shared) {}
-
-HeldFd::~HeldFd() {
-    if (m_fd) {
-        m_fd.reset();
-        m_pool.giveDescriptors(1, m_shared);
-    }
+    m_count = count;
+    return true;
 }
 
 ReadAheadFolder::ReadAheadFolder(ReadAheadPool& pool, std::shared_ptr<ReadAheadWalk> walk,
@@ -176,10 +152,10 @@ void ReadAheadPool::endWalk(ReadAheadWalk& walk) {
     m_workReady.notify_all();
 }
 
-std::shared_ptr<HeldFd> ReadAheadPool::share(HeldFd folderFd) {
-    if (!folderFd)
+std::shared_ptr<HeldDescriptors> ReadAheadPool::share(HeldDescriptors folderFd) {
+    if (!folderFd.fd)
         return nullptr;
-    auto shared = std::make_shared<HeldFd>(std::move(folderFd));
+    auto shared = std::make_shared<HeldDescriptors>(std::move(folderFd));
     std::lock_guard lock(m_mutex);
     // Shared descriptors leave at least half the allowance to the threads.
     if (m_sharedFds >= std::min(kMaxSharedFds, m_fdAllowance / 2))
@@ -196,12 +172,12 @@ ReadAheadPool::expand(const std::shared_ptr<ReadAheadWalk>& walk, const std::str
     if (threads() == 0 || walk->ended || bytes == 0 || !reserveBytes(bytes))
         return {};
     // The walk keeps its own descriptor: the threads share a copy of it.
-    std::shared_ptr<HeldFd> parentFd;
-    if (folderFd >= 0 && takeDescriptors(1)) {
-        Held held(*this, 1);
-        Fd copy(fcntl(folderFd, F_DUPFD_CLOEXEC, 0));
-        if (copy)
-            parentFd = share(held.handOver(std::move(copy)));
+    std::shared_ptr<HeldDescriptors> parentFd;
+    HeldDescriptors copy(*this, 0);
+    if (folderFd >= 0 && copy.keep(1)) {
+        copy.fd.reset(fcntl(folderFd, F_DUPFD_CLOEXEC, 0));
+        if (copy.fd)
+            parentFd = share(std::move(copy));
         else if (isOutOfDescriptors(errno))
             backOff();
     }
@@ -211,7 +187,7 @@ ReadAheadPool::expand(const std::shared_ptr<ReadAheadWalk>& walk, const std::str
 std::vector<ReadAheadPool::FolderPtr>
 ReadAheadPool::expandFrom(const std::shared_ptr<ReadAheadWalk>& walk, const std::string& path,
                           const Listing& listing, std::size_t bytes,
-                          const std::shared_ptr<HeldFd>& parentFd) {
+                          const std::shared_ptr<HeldDescriptors>& parentFd) {
     std::vector<FolderPtr> folders;
     try {
         for (const auto& entry : listing.entries()) {
@@ -283,45 +259,42 @@ void ReadAheadPool::drop(std::span<const FolderPtr> folders) {
     m_workReady.notify_one();
 }
 
-HeldFd ReadAheadPool::prepare(ReadAheadFolder& folder, std::size_t taken) {
+HeldDescriptors ReadAheadPool::prepare(ReadAheadFolder& folder, std::size_t taken) {
     constexpr int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-    Held held(*this, taken);
-    std::shared_ptr<HeldFd> parentFd = std::move(folder.parentFd);
+    HeldDescriptors held(*this, taken);
+    std::shared_ptr<HeldDescriptors> parentFd = std::move(folder.parentFd);
     // One descriptor for the folder, and one more for a long path's pieces
     // while it is opened by its path.
-    const std::size_t needed = parentFd ? 1 : 2;
-    if (held.count() < needed && !held.take(needed - held.count()))
-        return HeldFd(*this, Fd(), false);
-    held.giveBack(held.count() - needed);
-    Fd fd;
+    if (!held.keep(parentFd ? 1 : 2))
+        return HeldDescriptors(*this, 0);
     int error;
     if (parentFd) {
         // As the search itself opens it, relative to the folder that listed it.
-        fd.reset(openat(parentFd->get(),
-                        folder.path.c_str() + folder.path.size() - folder.nameLength, flags));
+        const char* name = folder.path.c_str() + folder.path.size() - folder.nameLength;
+        held.fd.reset(openat(parentFd->fd.get(), name, flags));
         error = errno;
         parentFd.reset();
     } else {
-        fd.reset(openLongPath(AT_FDCWD, folder.path.data(), folder.path.size(), flags));
+        held.fd.reset(openLongPath(AT_FDCWD, folder.path.data(), folder.path.size(), flags));
         error = errno;
-        held.giveBack(1); // The pieces' descriptor is closed again.
+        held.keep(1); // The pieces' descriptor is closed again.
         // Only the very folder that was listed: a path that now leads
         // elsewhere, or a folder the listing could not identify, is the
         // search's to find out about, relative to the folder it has open.
-        if (fd && !isListedEntry(fd.get(), folder.listed))
-            return HeldFd(*this, Fd(), false);
+        if (held.fd && !isListedEntry(held.fd.get(), folder.listed))
+            return HeldDescriptors(*this, 0);
     }
-    if (!fd) {
+    if (!held.fd) {
         if (isOutOfDescriptors(error))
             backOff();
-        return HeldFd(*this, Fd(), false);
+        return HeldDescriptors(*this, 0);
     }
-    ListingReader reader(fd.get());
+    ListingReader reader(held.fd.get());
     while (!folder.listing.finished() && folder.listing.bytes() <= kBudget)
         reader.read(folder.listing, kBatch, kEveryEntry, true);
     if (folder.listing.end() != ERROR_NO_MORE_FILES)
-        return HeldFd(*this, Fd(), false);
-    return held.handOver(std::move(fd));
+        return HeldDescriptors(*this, 0);
+    return held;
 }
 
 void ReadAheadPool::run(const FolderPtr& folder, std::unique_lock<std::mutex>& lock,
@@ -331,8 +304,8 @@ void ReadAheadPool::run(const FolderPtr& folder, std::unique_lock<std::mutex>& l
     std::vector<FolderPtr> subfolders;
     bool subfoldersKnown = false;
     try {
-        HeldFd fd = prepare(*folder, taken);
-        if (fd) {
+        HeldDescriptors folderFd = prepare(*folder, taken);
+        if (folderFd.fd) {
             const std::size_t listingBytes = folder->listing.bytes();
             folder->counted += listingBytes;
             {
@@ -342,7 +315,7 @@ void ReadAheadPool::run(const FolderPtr& folder, std::unique_lock<std::mutex>& l
             const std::size_t bytes = subfolderBytes(folder->path, folder->listing);
             if (bytes > 0 && !folder->walk->ended && reserveBytes(bytes))
                 subfolders = expandFrom(folder->walk, folder->path, folder->listing, bytes,
-                                        share(std::move(fd)));
+                                        share(std::move(folderFd)));
             subfoldersKnown = bytes == 0 || !subfolders.empty();
             done = true;
         }

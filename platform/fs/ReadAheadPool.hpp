@@ -40,22 +40,27 @@ struct ReadAheadWalk {
     std::atomic<bool> ended{false};
 };
 
-// A descriptor the pool holds, counted against its allowance until it closes.
-class HeldFd {
+// Descriptors counted against the pool's allowance, and the one of them that
+// is open, if any: closed and given back when it goes.
+class HeldDescriptors {
 public:
-    HeldFd(ReadAheadPool& pool, Fd fd, bool shared);
-    HeldFd(HeldFd&& other) noexcept;
-    HeldFd& operator=(HeldFd&&) = delete;
-    virtual ~HeldFd();
-    int get() const { return m_fd.get(); }
-    explicit operator bool() const { return static_cast<bool>(m_fd); }
+    HeldDescriptors(ReadAheadPool& pool, std::size_t count) : m_pool(pool), m_count(count) {}
+    HeldDescriptors(HeldDescriptors&& other) noexcept;
+    HeldDescriptors& operator=(HeldDescriptors&&) = delete;
+    virtual ~HeldDescriptors();
+
+    // Takes or gives back descriptors until it holds `count`; false if there
+    // is no room for them.
+    bool keep(std::size_t count);
+
+    Fd fd;
 
 private:
     friend class ReadAheadPool;
 
     ReadAheadPool& m_pool;
-    Fd m_fd;
-    bool m_shared;
+    std::size_t m_count;
+    bool m_shared = false;
 };
 
 // One folder the walk will enter, as the threads prepare it.
@@ -74,7 +79,7 @@ struct ReadAheadFolder {
     const std::size_t nameLength;
     const EntryInfo listed;
     // The parent's descriptor to open it relative to; null: open it by its path.
-    std::shared_ptr<HeldFd> parentFd;
+    std::shared_ptr<HeldDescriptors> parentFd;
     State state = State::Pending;
     Listing listing;
     // Its own subfolders, in the pool's hands too, once it is Done; known
@@ -130,10 +135,8 @@ public:
     void drop(std::span<const FolderPtr> folders);
 
 private:
-    friend class HeldFd;
+    friend class HeldDescriptors;
     friend struct ReadAheadFolder;
-    class Held;
-
     ReadAheadPool();
     void startThreads();
     void work();
@@ -142,15 +145,16 @@ private:
     void run(const FolderPtr& folder, std::unique_lock<std::mutex>& lock, std::size_t taken);
     // Reads the folder whole; `taken` descriptors are counted for it already.
     // Gives its descriptor, still open, or none if it was given up.
-    HeldFd prepare(ReadAheadFolder& folder, std::size_t taken);
+    HeldDescriptors prepare(ReadAheadFolder& folder, std::size_t taken);
     // Folders for the subfolders of `listing`, whose `bytes` of the budget
     // (subfolderBytes) are reserved already, on the stack for the threads.
     std::vector<FolderPtr> expandFrom(const std::shared_ptr<ReadAheadWalk>& walk,
                                       const std::string& path, const Listing& listing,
-                                      std::size_t bytes, const std::shared_ptr<HeldFd>& parentFd);
+                                      std::size_t bytes,
+                                      const std::shared_ptr<HeldDescriptors>& parentFd);
     // A descriptor the threads may share to open subfolders relative to,
     // while fewer than kMaxSharedFds (and half the allowance) are shared.
-    std::shared_ptr<HeldFd> share(HeldFd folderFd);
+    std::shared_ptr<HeldDescriptors> share(HeldDescriptors folderFd);
 
     bool takeDescriptors(std::size_t count);
     void giveDescriptors(std::size_t count, bool shared = false);
