@@ -10,21 +10,11 @@
 
 namespace {
 
-constexpr ULONG kAttributeBits =
-    FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY | FILE_ARCHIVED;
-
 ULONG hiddenByName(const char* name) {
     return name[0] == '.' && !isDotOrDotDot(name) ? FILE_HIDDEN : FILE_NORMAL;
 }
 
 } // namespace
-
-bool matchesMask(ULONG mask, ULONG attributes, ULONG considered) {
-    const ULONG mayHave = mask & kAttributeBits & considered;
-    const ULONG mustHave = (mask >> 8) & kAttributeBits & considered;
-    attributes &= kAttributeBits & considered;
-    return (attributes & ~mayHave) == 0 && (attributes & mustHave) == mustHave;
-}
 
 bool isDotOrDotDot(const char* name) {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));

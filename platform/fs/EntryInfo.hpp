@@ -27,7 +27,14 @@ struct EntryInfo {
 
 // Whether an entry with these attributes matches a search's mask (see
 // DosFileSystem.hpp), looking only at the attribute bits named in `considered`.
-bool matchesMask(ULONG mask, ULONG attributes, ULONG considered = 0x37);
+inline bool matchesMask(ULONG mask, ULONG attributes, ULONG considered = 0x37) {
+    constexpr ULONG kAttributeBits =
+        FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY | FILE_ARCHIVED;
+    const ULONG mayHave = mask & kAttributeBits & considered;
+    const ULONG mustHave = (mask >> 8) & kAttributeBits & considered;
+    attributes &= kAttributeBits & considered;
+    return (attributes & ~mayHave) == 0 && (attributes & mustHave) == mustHave;
+}
 
 // The mask that every entry matches.
 inline constexpr ULONG kEveryEntry = 0x37;

@@ -95,7 +95,8 @@ void ReadAheadPool::startThreads() {
 void ReadAheadPool::allowDescriptors(std::size_t count) {
     std::lock_guard lock(m_mutex);
     m_fdAllowance = count;
-    m_workReady.notify_all();
+    if (canWork())
+        m_workReady.notify_all();
 }
 
 std::size_t ReadAheadPool::descriptorsHeld() {
@@ -115,11 +116,13 @@ void ReadAheadPool::giveDescriptors(std::size_t count, bool shared) {
     if (count == 0)
         return;
     std::lock_guard lock(m_mutex);
+    const bool wasShort = m_fdsHeld + 2 > m_fdAllowance;
     m_fdsHeld -= count;
     if (shared)
         --m_sharedFds;
-    // Room for a thread to take a folder: two descriptors.
-    if (m_fdsHeld + 2 <= m_fdAllowance)
+    // Only the moment a thread has room again (two descriptors) is worth
+    // waking one for: with room to spare, none waits for it.
+    if (wasShort && canWork())
         m_workReady.notify_one();
 }
 
@@ -141,7 +144,7 @@ void ReadAheadPool::giveBytes(std::size_t bytes) {
     std::lock_guard lock(m_mutex);
     const bool wasFull = m_bytes >= kBudget;
     m_bytes -= bytes;
-    if (wasFull && m_bytes < kBudget)
+    if (wasFull && m_bytes < kBudget && canWork())
         m_workReady.notify_all();
 }
 
@@ -149,7 +152,8 @@ void ReadAheadPool::endWalk(ReadAheadWalk& walk) {
     std::lock_guard lock(m_mutex);
     walk.ended = true;
     // Its folders on the stack are for the threads to throw away.
-    m_workReady.notify_all();
+    if (canWork())
+        m_workReady.notify_all();
 }
 
 std::shared_ptr<HeldDescriptors> ReadAheadPool::share(HeldDescriptors folderFd) {
@@ -228,10 +232,12 @@ bool ReadAheadPool::claim(const FolderPtr& folder, std::shared_ptr<const Listing
     std::unique_lock lock(m_mutex);
     if (folder->state == ReadAheadFolder::State::Pending) {
         // No thread has begun it: the walk prepares it itself rather than
-        // wait, relative to the descriptor it was to be opened from. A thread
-        // waiting for room may now throw it off the stack.
+        // wait, relative to the descriptor it was to be opened from, and
+        // takes it off the stack if it is on top, as it mostly is. The walk
+        // holds it still, so it does not go here with the lock held.
         folder->state = ReadAheadFolder::State::Running;
-        m_workReady.notify_one();
+        if (!m_stack.empty() && m_stack.back() == folder)
+            m_stack.pop_back();
         run(folder, lock, 0);
     } else {
         ++m_waiting;
@@ -256,7 +262,8 @@ void ReadAheadPool::drop(std::span<const FolderPtr> folders) {
     for (const auto& folder : folders)
         if (folder->state == ReadAheadFolder::State::Pending)
             folder->state = ReadAheadFolder::State::Abandoned;
-    m_workReady.notify_one();
+    if (canWork())
+        m_workReady.notify_one();
 }
 
 HeldDescriptors ReadAheadPool::prepare(ReadAheadFolder& folder, std::size_t taken) {

@@ -68,17 +68,6 @@ bool SearchFolder::pathEquals(std::string_view path) const {
     return !folder->m_bare && path == folder->m_name;
 }
 
-const EntryInfo& SearchFolder::infoOf(const Listing::Entry& entry) const {
-    switch (entry.kind) {
-    case Listing::Dot:
-        return m_self;
-    case Listing::DotDot:
-        return dotDot();
-    default:
-        return entry.info;
-    }
-}
-
 void SearchFolder::setFd(Fd fd) {
     m_fd = std::move(fd);
     m_listed = false;
@@ -155,10 +144,6 @@ void SearchFolder::endRecord(bool whole) {
         startRecord();
 }
 
-void SearchFolder::setReadAhead(std::shared_ptr<ReadAhead> readAhead) {
-    m_readAhead = std::move(readAhead);
-}
-
 void SearchFolder::serve(Prepared prepared) {
     m_prepared = std::move(prepared.listing);
     m_announced = prepared.subfoldersKnown;
@@ -173,8 +158,4 @@ void SearchFolder::announceSubfolders() {
         return;
     m_announced = true;
     m_upcoming = m_readAhead->announce(path(), m_fd.get(), *whole);
-}
-
-bool SearchFolder::takeSubfolder(std::string_view name, Prepared* prepared) {
-    return m_upcoming.take(name, prepared);
 }

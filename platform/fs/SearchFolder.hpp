@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class ListingReader;
 class RecordBudget;
@@ -53,7 +54,11 @@ public:
     const EntryInfo& dotDot() const { return m_parent ? m_parent->m_self : m_dotDot; }
     // What an entry of one of its listings stands for: "." and ".." are the
     // folder's own.
-    const EntryInfo& infoOf(const Listing::Entry& entry) const;
+    const EntryInfo& infoOf(const Listing::Entry& entry) const {
+        return entry.kind == Listing::Dot      ? m_self
+               : entry.kind == Listing::DotDot ? dotDot()
+                                               : entry.info;
+    }
 
     // Its descriptor, -1 while it has none; FolderDescriptors opens it.
     int fd() const { return m_fd.get(); }
@@ -82,7 +87,7 @@ public:
 
     // The read-ahead of the walk this folder belongs to, if it has one.
     const std::shared_ptr<ReadAhead>& readAhead() const { return m_readAhead; }
-    void setReadAhead(std::shared_ptr<ReadAhead> readAhead);
+    void setReadAhead(std::shared_ptr<ReadAhead> readAhead) { m_readAhead = std::move(readAhead); }
     // The read-ahead's whole listing of it, if it is served from that.
     const Listing* prepared() const { return m_prepared.get(); }
     void serve(Prepared prepared);
@@ -90,7 +95,9 @@ public:
     void announceSubfolders();
     // The read-ahead's listing of the subfolder the walk enters next, if it
     // is the one named and was prepared whole.
-    bool takeSubfolder(std::string_view name, Prepared* prepared);
+    bool takeSubfolder(std::string_view name, Prepared* prepared) {
+        return m_upcoming.take(name, prepared);
+    }
 
 private:
     void readBatch(std::size_t most);
