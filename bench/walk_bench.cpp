@@ -1,9 +1,21 @@
-// walk_bench [--plain] [--no-xattrat] FOLDER: runs the program's own walk once
-// on FOLDER, on a thread with the stack the deepest walk needs (as the
-// program's worker has), prints the four counters on one line, and its wall
-// time and peak resident memory on standard error. --plain turns the search's
-// read-ahead off. --no-xattrat refuses the attribute calls relative to a folder
-// (ENOSYS), as a kernel before 6.13 does, so the walk takes the older road.
+// walk_bench [OPTION...] FOLDER: runs the program's own walk once on FOLDER, on
+// a thread with the stack the deepest walk needs (as the program's worker
+// has), prints the four counters on one line, and its wall time and peak
+// resident memory on standard error. The tests run their walks in a process
+// of their own with it.
+//
+//   --plain                 turns the search's read-ahead off.
+//   --no-xattrat            refuses the attribute calls relative to a folder
+//                           (ENOSYS), as a kernel before 6.13 does, so the walk
+//                           takes the older road.
+//   --refuse=CALL,...:ERROR makes the calls of these numbers fail with the
+//                           error of this number, as an older kernel or a
+//                           sandbox would.
+//   --file-limit=N          lowers the soft limit of open files to N before the
+//                           walk.
+//   --end-midway            ends the process from its main thread, with
+//                           exit(0), as soon as the read-ahead has served a
+//                           folder, the walk still under way; prints nothing.
 
 #include "ScanCounters.hpp"
 #include "SearchReadAhead.hpp"
@@ -13,12 +25,88 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include <pthread.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
+
+struct Options {
+    bool plain = false;
+    std::vector<long> refusedCalls;
+    int refusedWith = 0;
+    long fileLimit = 0;
+    bool endMidway = false;
+    char* folder = nullptr;
+};
+
+// A whole decimal number from `text` up to `end`, or -1.
+long numberIn(const char* text, char** end) {
+    if (*text < '0' || *text > '9')
+        return -1;
+    errno = 0;
+    const long value = std::strtol(text, end, 10);
+    return errno == 0 ? value : -1;
+}
+
+// "CALL,CALL...:ERROR", all numbers.
+bool parseRefused(const char* text, Options& options) {
+    char* end = nullptr;
+    for (const char* at = text;; at = end + 1) {
+        const long call = numberIn(at, &end);
+        if (call < 0)
+            return false;
+        options.refusedCalls.push_back(call);
+        if (*end == ':')
+            break;
+        if (*end != ',')
+            return false;
+    }
+    const long error = numberIn(end + 1, &end);
+    options.refusedWith = static_cast<int>(error);
+    return error > 0 && *end == '\0';
+}
+
+bool parse(int argc, char* argv[], Options& options) {
+    int at = 1;
+    for (; at < argc - 1; ++at) {
+        const std::string_view option = argv[at];
+        char* end = nullptr;
+        if (option == "--plain") {
+            options.plain = true;
+        } else if (option == "--no-xattrat") {
+            options.refusedCalls.insert(options.refusedCalls.end(),
+                                        {kGetxattratCall, kListxattratCall});
+            options.refusedWith = ENOSYS;
+        } else if (option.starts_with("--refuse=")) {
+            if (!parseRefused(argv[at] + std::strlen("--refuse="), options))
+                return false;
+        } else if (option.starts_with("--file-limit=")) {
+            options.fileLimit = numberIn(argv[at] + std::strlen("--file-limit="), &end);
+            if (options.fileLimit <= 0 || *end != '\0')
+                return false;
+        } else if (option == "--end-midway") {
+            options.endMidway = true;
+        } else {
+            return false;
+        }
+    }
+    options.folder = argv[at];
+    return at == argc - 1;
+}
+
+bool lowerFileLimit(long limit) {
+    rlimit files;
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0)
+        return false;
+    files.rlim_cur = static_cast<rlim_t>(limit);
+    return setrlimit(RLIMIT_NOFILE, &files) == 0;
+}
 
 void* walk(void* folder) {
     scanFolder(static_cast<const char*>(folder));
@@ -28,35 +116,39 @@ void* walk(void* folder) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    bool plain = false;
-    bool noXattrAt = false;
-    int at = 1;
-    for (; at < argc - 1; ++at) {
-        if (std::strcmp(argv[at], "--plain") == 0)
-            plain = true;
-        else if (std::strcmp(argv[at], "--no-xattrat") == 0)
-            noXattrAt = true;
-        else
-            break;
-    }
-    if (at != argc - 1) {
-        std::fprintf(stderr, "Usage: %s [--plain] [--no-xattrat] FOLDER\n", argv[0]);
+    Options options;
+    if (!parse(argc, argv, options)) {
+        std::fprintf(stderr,
+                     "Usage: %s [--plain] [--no-xattrat] [--refuse=CALL,...:ERROR] "
+                     "[--file-limit=N] [--end-midway] FOLDER\n",
+                     argv[0]);
         return 2;
     }
-    if (noXattrAt && !refuseSystemCalls({kGetxattratCall, kListxattratCall}, ENOSYS)) {
+    if (options.fileLimit > 0 && !lowerFileLimit(options.fileLimit)) {
+        std::fprintf(stderr, "walk_bench: cannot set the file limit: %s\n", std::strerror(errno));
+        return 1;
+    }
+    if (!options.refusedCalls.empty() &&
+        !refuseSystemCalls(options.refusedCalls, options.refusedWith)) {
         std::fprintf(stderr, "walk_bench: cannot refuse the calls: %s\n", std::strerror(errno));
         return 1;
     }
-    setSearchReadAhead(!plain);
-    char* folder = argv[argc - 1];
+    setSearchReadAhead(!options.plain);
     const auto start = std::chrono::steady_clock::now();
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setstacksize(&attributes, kScanStackBytes);
+    if (options.endMidway)
+        pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
     pthread_t thread;
-    if (int error = pthread_create(&thread, &attributes, walk, folder)) {
+    if (int error = pthread_create(&thread, &attributes, walk, options.folder)) {
         std::fprintf(stderr, "walk_bench: no thread: %s\n", std::strerror(error));
         return 1;
+    }
+    if (options.endMidway) {
+        while (searchReadAheadServed() == 0)
+            usleep(200);
+        std::exit(0);
     }
     pthread_join(thread, nullptr);
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;

@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QThread>
@@ -20,6 +21,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 #include <thread>
@@ -106,26 +108,55 @@ TEST(WindowGuard, CallsAfterTheWindowIsDestroyedAreDroppedAtOnce) {
     QCoreApplication::processEvents();
 }
 
+// Runs an action on the GUI thread once, when the first call posted to it comes
+// up in its queue, before that call is served.
+class WhenACallComesUp : public QObject {
+public:
+    explicit WhenACallComesUp(std::function<void()> action) : m_action(std::move(action)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~WhenACallComesUp() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool happened() const { return m_happened; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!m_happened && watched == QCoreApplication::instance() &&
+            event->type() == QEvent::MetaCall) {
+            m_happened = true;
+            m_action();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+    bool m_happened = false;
+};
+
 TEST(WindowGuard, ACallQueuedButNeverServedReleasesItsCallerWhenTheWindowGoes) {
     auto frame = std::make_unique<TestFrame>();
     TestFrame* window = frame.get();
-    std::atomic<bool> calling = false;
+    // The worker's call is then the only one in the queue.
+    QCoreApplication::processEvents();
     std::promise<void> finished;
     std::future<void> done = finished.get_future();
+    bool releasedUnserved = false;
+    // When the call comes up it is queued and not yet served: the window goes
+    // first, and its caller must be released all the same.
+    WhenACallComesUp queued([&] {
+        frame.reset();
+        releasedUnserved = finishesSoon(done);
+    });
     std::thread worker([&] {
-        calling = true;
         window->field.setText("never shown");
         finished.set_value();
     });
-    // The GUI thread serves nothing meanwhile; the call waits in its queue.
-    while (!calling)
-        std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The stale call is served after the action, and dropped.
+    EXPECT_TRUE(processEventsUntil([&] { return queued.happened(); }));
+    EXPECT_TRUE(releasedUnserved);
+    // Releases the worker in any case, should its call not have come up.
     frame.reset();
-    EXPECT_TRUE(finishesSoon(done));
     worker.join();
-    // The stale call is served now, and dropped.
-    QCoreApplication::processEvents();
 }
 
 TEST(WindowGuard, AWorkerWritingWhileTheWindowIsDestroyedNeverTouchesIt) {

@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,20 +61,38 @@ int codeOf(int status) {
     return -1;
 }
 
+// Lets this process, and so the program it starts, number `count` more
+// descriptors than the standard ones, with room to spare for the program's own.
+void makeRoomFor(int count) {
+    rlimit files;
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0)
+        throw std::runtime_error(std::string("getrlimit: ") + std::strerror(errno));
+    const rlim_t wanted = static_cast<rlim_t>(count) + 64;
+    if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur < wanted) {
+        files.rlim_cur = wanted;
+        if (setrlimit(RLIMIT_NOFILE, &files) != 0)
+            throw std::runtime_error("the hard limit of open files leaves no room for " +
+                                     std::to_string(count) + " leaked descriptors");
+    }
+}
+
 } // namespace
 
-ChildProcess::ChildProcess(std::vector<std::string> arguments,
-                           std::vector<std::string> environment) {
-    start(arguments, environment, -1);
+ChildProcess::ChildProcess(std::vector<std::string> arguments, std::vector<std::string> environment,
+                           LeakedDescriptors leaked) {
+    start(arguments, environment, -1, leaked.count);
 }
 
 ChildProcess::ChildProcess(std::vector<std::string> arguments, std::vector<std::string> environment,
                            int descriptorForChild) {
-    start(arguments, environment, descriptorForChild);
+    start(arguments, environment, descriptorForChild, 0);
 }
 
 void ChildProcess::start(const std::vector<std::string>& arguments,
-                         const std::vector<std::string>& environment, int descriptorForChild) {
+                         const std::vector<std::string>& environment, int descriptorForChild,
+                         int leaked) {
+    if (leaked > 0)
+        makeRoomFor(leaked);
     std::string pattern = (std::filesystem::temp_directory_path() / "child-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("mkdtemp failed");
@@ -86,11 +105,18 @@ void ChildProcess::start(const std::vector<std::string>& arguments,
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (descriptorForChild >= 0)
+    int firstClosed = 3;
+    if (descriptorForChild >= 0) {
         posix_spawn_file_actions_adddup2(&actions, descriptorForChild, 3);
+        firstClosed = 4;
+    } else if (leaked > 0) {
+        posix_spawn_file_actions_addopen(&actions, 3, "/dev/null", O_RDONLY, 0);
+        for (firstClosed = 4; firstClosed < 3 + leaked; ++firstClosed)
+            posix_spawn_file_actions_adddup2(&actions, 3, firstClosed);
+    }
     // Nothing else that the test or its runner left open: a program's share
     // of descriptors is then the same in every run.
-    posix_spawn_file_actions_addclosefrom_np(&actions, descriptorForChild >= 0 ? 4 : 3);
+    posix_spawn_file_actions_addclosefrom_np(&actions, firstClosed);
 
     std::vector<std::string> argumentTexts = arguments;
     std::vector<std::string> environmentTexts = mergedEnvironment(environment);

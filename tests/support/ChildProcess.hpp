@@ -8,7 +8,9 @@
 // - The environment is the test's own, with the given NAME=VALUE entries
 //   added or replacing those of the same name.
 // - The program gets descriptors 0 (/dev/null), 1 and 2 and no other that the
-//   test holds.
+//   test holds; it may be given more descriptors on /dev/null, numbered from 3
+//   up, as a launcher that leaks them leaves a program. The test's soft limit
+//   of open files is raised for them if need be.
 // - A process still running when the object goes is killed and reaped.
 // - exitCode() is the code the process ended with, or 128 plus the signal
 //   that ended it.
@@ -22,9 +24,15 @@
 
 namespace testsupport {
 
+// How many descriptors the program finds open from its start besides 0, 1 and 2.
+struct LeakedDescriptors {
+    int count = 0;
+};
+
 class ChildProcess {
 public:
-    ChildProcess(std::vector<std::string> arguments, std::vector<std::string> environment = {});
+    ChildProcess(std::vector<std::string> arguments, std::vector<std::string> environment = {},
+                 LeakedDescriptors leaked = {});
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
     ~ChildProcess();
@@ -44,7 +52,7 @@ private:
     ChildProcess(std::vector<std::string> arguments, std::vector<std::string> environment,
                  int descriptorForChild);
     void start(const std::vector<std::string>& arguments,
-               const std::vector<std::string>& environment, int descriptorForChild);
+               const std::vector<std::string>& environment, int descriptorForChild, int leaked);
 
     pid_t m_pid = -1;
     std::optional<int> m_exitCode;

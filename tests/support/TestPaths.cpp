@@ -5,6 +5,9 @@ namespace testpaths {
 const char* diskusageExe() {
     return DISKUSAGE_EXE;
 }
+const char* walkBenchExe() {
+    return WALK_BENCH_EXE;
+}
 const char* sourceDir() {
     return TEST_SOURCE_DIR;
 }

@@ -4,6 +4,8 @@
 namespace testpaths {
 
 const char* diskusageExe();
+// The program's own walk, run once: bench/walk_bench.cpp.
+const char* walkBenchExe();
 const char* sourceDir();
 const char* binaryDir();
 

@@ -1,34 +1,24 @@
 #include "WalkFigures.hpp"
 
+#include "ChildProcess.hpp"
 #include "ScanCounters.hpp"
 #include "SearchReadAhead.hpp"
-#include "refuseSystemCalls.hpp"
+#include "TestPaths.hpp"
 #include "scanFolder.hpp"
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
-#include <fcntl.h>
 #include <grp.h>
-#include <poll.h>
 #include <pthread.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-constexpr const char* kChildFolder = "DISKUSAGE_WALK_CHILD";
-constexpr const char* kChildNobody = "DISKUSAGE_WALK_NOBODY";
-constexpr const char* kChildFileLimit = "DISKUSAGE_WALK_FILE_LIMIT";
-constexpr const char* kChildReadAhead = "DISKUSAGE_WALK_READ_AHEAD";
-constexpr const char* kChildEndMidWalk = "DISKUSAGE_WALK_END_MIDWAY";
-constexpr const char* kChildRefusedCalls = "DISKUSAGE_WALK_REFUSED_CALLS";
 
 struct WalkJob {
     std::string folder;
@@ -59,69 +49,6 @@ bool becomeNobody() {
     return setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0;
 }
 
-// Refuses the calls that `text` names: "ERROR CALL CALL...", all numbers.
-bool refuseCalls(const char* text) {
-    char* end = nullptr;
-    const int error = static_cast<int>(std::strtol(text, &end, 10));
-    std::vector<long> calls;
-    for (const char* at = end;; at = end) {
-        const long call = std::strtol(at, &end, 10);
-        if (end == at)
-            break;
-        calls.push_back(call);
-    }
-    return refuseSystemCalls(calls, error);
-}
-
-// The child's side: a copy of the test program started with kChildFolder set
-// walks and prints before the tests could begin.
-int runAsChild() {
-    const char* folder = std::getenv(kChildFolder);
-    if (!folder)
-        return 0;
-    if (const char* limit = std::getenv(kChildFileLimit)) {
-        rlimit files;
-        getrlimit(RLIMIT_NOFILE, &files);
-        files.rlim_cur = static_cast<rlim_t>(std::atoi(limit));
-        if (setrlimit(RLIMIT_NOFILE, &files) != 0)
-            _exit(3);
-    }
-    if (const char* readAhead = std::getenv(kChildReadAhead))
-        setSearchReadAhead(std::strcmp(readAhead, "1") == 0);
-    if (std::getenv(kChildNobody) && !becomeNobody())
-        _exit(4);
-    if (const char* refused = std::getenv(kChildRefusedCalls); refused && !refuseCalls(refused))
-        _exit(7);
-    if (std::getenv(kChildEndMidWalk)) {
-        // Never destroyed: the walk still uses it while the process ends.
-        static WalkJob* job = new WalkJob{folder, {}};
-        pthread_attr_t attributes;
-        pthread_attr_init(&attributes);
-        pthread_attr_setstacksize(&attributes, kScanStackBytes);
-        pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-        pthread_t thread;
-        if (pthread_create(&thread, &attributes, runWalk, job) != 0)
-            _exit(6);
-        while (searchReadAheadServed() == 0)
-            usleep(200);
-        std::exit(0);
-    }
-    try {
-        const WalkFigures figures = walkFigures(folder);
-        std::printf("totalFileBytes=%llu totalUsedBytes=%llu fileCount=%llu folderCount=%llu\n",
-                    static_cast<unsigned long long>(figures.totalFileBytes),
-                    static_cast<unsigned long long>(figures.totalUsedBytes),
-                    static_cast<unsigned long long>(figures.fileCount),
-                    static_cast<unsigned long long>(figures.folderCount));
-        std::fflush(stdout);
-    } catch (...) {
-        _exit(5);
-    }
-    _exit(0);
-}
-
-const int g_child = runAsChild();
-
 } // namespace
 
 std::ostream& operator<<(std::ostream& out, const WalkFigures& figures) {
@@ -140,7 +67,6 @@ std::uint64_t argumentBytes(const TempTree& tree) {
 }
 
 WalkFigures walkFigures(const std::string& folder) {
-    (void)g_child;
     WalkJob job{folder, {}};
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
@@ -170,106 +96,47 @@ namespace {
 
 struct ChildRun {
     bool timedOut = false;
-    int status = 0;
+    int exitCode = -1;
     std::string output;
+    std::string errors;
 };
 
-// In a forked child: `count` descriptors on /dev/null that the program it
-// executes inherits, with the soft limit raised for them if need be.
-bool openInherited(int count) {
-    rlimit files;
-    if (getrlimit(RLIMIT_NOFILE, &files) != 0)
-        return false;
-    const rlim_t wanted = static_cast<rlim_t>(count) + 64;
-    if (files.rlim_cur < wanted) {
-        if (files.rlim_max < wanted)
-            return false;
-        files.rlim_cur = wanted;
-        if (setrlimit(RLIMIT_NOFILE, &files) != 0)
-            return false;
-    }
-    const int null = open("/dev/null", O_RDONLY);
-    if (null < 0)
-        return false;
-    for (int opened = 1; opened < count; ++opened)
-        if (dup(null) < 0)
-            return false;
-    return true;
-}
-
-ChildRun runChild(const std::string& folder, const ChildWalk& how, bool endMidWalk) {
-    char self[4096];
-    const ssize_t selfLength = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (selfLength <= 0)
-        throw std::runtime_error("cannot find the test program");
-    self[selfLength] = '\0';
-
+// Runs walk_bench on `folder` as `how` says, with `options` of its own and
+// the read-ahead on or off as this process has it.
+ChildRun runChild(const std::string& folder, const ChildWalk& how,
+                  std::vector<std::string> options) {
     std::vector<std::string> command = how.wrapper;
-    command.push_back(self);
-    std::vector<char*> argv;
-    for (auto& word : command)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    int output[2];
-    if (pipe2(output, O_CLOEXEC) != 0)
-        throw std::runtime_error("pipe failed");
-    const pid_t pid = fork();
-    if (pid < 0)
-        throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        dup2(output[1], STDOUT_FILENO);
-        setenv(kChildFolder, folder.c_str(), 1);
-        setenv(kChildReadAhead, searchReadAhead() ? "1" : "0", 1);
-        if (endMidWalk)
-            setenv(kChildEndMidWalk, "1", 1);
-        if (how.asNobody)
-            setenv(kChildNobody, "1", 1);
-        if (!how.refusedCalls.empty()) {
-            std::string refused = std::to_string(how.refusedWith);
-            for (long call : how.refusedCalls)
-                refused.append(" ").append(std::to_string(call));
-            setenv(kChildRefusedCalls, refused.c_str(), 1);
-        }
-        // The leak checker cannot run under a tracer.
-        if (!how.wrapper.empty())
-            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-        if (how.fileLimit > 0)
-            setenv(kChildFileLimit, std::to_string(how.fileLimit).c_str(), 1);
-        if (how.inheritedDescriptors > 0 && !openInherited(how.inheritedDescriptors))
-            _exit(126);
-        execvp(argv[0], argv.data());
-        _exit(127);
+    if (how.asNobody)
+        command.insert(command.end(),
+                       {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    command.push_back(testpaths::walkBenchExe());
+    if (!searchReadAhead())
+        command.push_back("--plain");
+    if (how.fileLimit > 0)
+        command.push_back("--file-limit=" + std::to_string(how.fileLimit));
+    if (!how.refusedCalls.empty()) {
+        std::string refused = "--refuse=";
+        for (long call : how.refusedCalls)
+            refused.append(std::to_string(call)).append(",");
+        refused.back() = ':';
+        command.push_back(refused + std::to_string(how.refusedWith));
     }
-    close(output[1]);
+    command.insert(command.end(), options.begin(), options.end());
+    command.push_back(folder);
 
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::seconds(how.timeoutSeconds);
+    std::vector<std::string> environment;
+    // The leak checker cannot run under a tracer.
+    if (!how.wrapper.empty())
+        environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+    testsupport::ChildProcess child(command, environment,
+                                    testsupport::LeakedDescriptors{how.inheritedDescriptors});
     ChildRun run;
-    std::string& text = run.output;
-    bool& timedOut = run.timedOut;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            timedOut = true;
-            break;
-        }
-        pollfd ready{output[0], POLLIN, 0};
-        if (poll(&ready, 1, static_cast<int>(left.count())) < 0 && errno != EINTR)
-            break;
-        char chunk[512];
-        const ssize_t got = read(output[0], chunk, sizeof chunk);
-        if (got == 0)
-            break;
-        if (got > 0)
-            text.append(chunk, static_cast<std::size_t>(got));
-    }
-    close(output[0]);
-    if (timedOut)
-        kill(pid, SIGKILL);
-    while (waitpid(pid, &run.status, 0) < 0 && errno == EINTR)
-        ;
+    const std::optional<int> code = child.waitForExit(std::chrono::seconds(how.timeoutSeconds));
+    run.timedOut = !code;
+    child.kill();
+    run.exitCode = code.value_or(-1);
+    run.output = child.standardOutput();
+    run.errors = child.standardError();
     return run;
 }
 
@@ -280,23 +147,20 @@ int endMidWalkInChild(const std::string& folder, int timeoutSeconds) {
     how.timeoutSeconds = timeoutSeconds;
     const bool readAhead = searchReadAhead();
     setSearchReadAhead(true);
-    const ChildRun run = runChild(folder, how, true);
+    const ChildRun run = runChild(folder, how, {"--end-midway"});
     setSearchReadAhead(readAhead);
-    if (run.timedOut || !WIFEXITED(run.status))
-        return -1;
-    return WEXITSTATUS(run.status);
+    return run.timedOut ? -1 : run.exitCode;
 }
 
 WalkFigures walkFiguresInChild(const std::string& folder, const ChildWalk& how) {
-    const ChildRun run = runChild(folder, how, false);
+    const ChildRun run = runChild(folder, how, {});
     if (run.timedOut)
         throw std::runtime_error("the walk did not end within " +
                                  std::to_string(how.timeoutSeconds) + " s");
-    const int status = run.status;
-    const std::string& text = run.output;
     WalkFigures figures;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !parseFigures(text, &figures))
-        throw std::runtime_error("the walking child failed (status " + std::to_string(status) +
-                                 "), printed: " + text);
+    if (run.exitCode != 0 || !parseFigures(run.output, &figures))
+        throw std::runtime_error("the walking child failed (exit code " +
+                                 std::to_string(run.exitCode) + "), printed: " + run.output +
+                                 "; on standard error: " + run.errors);
     return figures;
 }

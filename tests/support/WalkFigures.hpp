@@ -4,14 +4,15 @@
 // four scan counters.
 //
 // walkFigures runs it in this process, on a thread with a stack that holds the
-// deepest walk. walkFiguresInChild runs it in a fresh copy of the test program
-// (started from the top, before any test), optionally under a wrapper command
-// such as strace, as the user nobody, or with a low soft limit of open files;
-// the child walks with the read-ahead on or off as this process has it, and
-// may start with many descriptors open, as a leaky launcher leaves them; a
-// child that has not finished within the timeout is killed and the test
-// fails, so that a walk that blocks or loops cannot hang the suite. The child
-// may also refuse chosen system calls, as an older kernel or a sandbox would.
+// deepest walk. walkFiguresInChild runs it in a process of its own, walk_bench
+// started through ChildProcess, optionally under a wrapper command such as
+// strace, as the user nobody (through setpriv), or with a low soft limit of
+// open files; the child walks with the read-ahead on or off as this process
+// has it, and may start with many descriptors open, as a leaky launcher leaves
+// them; a child that has not finished within the timeout is killed and the
+// test fails, so that a walk that blocks or loops cannot hang the suite. The
+// child may also refuse chosen system calls, as an older kernel or a sandbox
+// would.
 
 #include "TempTree.hpp"
 
@@ -56,8 +57,8 @@ struct ChildWalk {
 // normally.
 int inChildAsNobody(int (*check)(const void* context), const void* context);
 
-// Starts a walk of `folder` on a thread of a fresh copy of the test program,
-// with the read-ahead on, and ends that process with exit(0) from its main
+// Starts a walk of `folder` in a process of its own, with the read-ahead on,
+// and ends that process with exit(0) from its main
 // thread as soon as the read-ahead has served a folder, the walk still under
 // way. Returns the child's exit code, or -1 if it did not exit normally or
 // took longer than the timeout.
