@@ -212,17 +212,14 @@ ReadAheadPool::expandFrom(const std::shared_ptr<ReadAheadWalk>& walk, const std:
             startThreads();
         // The first subfolder on top: the walk enters it first.
         m_stack.insert(m_stack.end(), folders.rbegin(), folders.rend());
+        // A lone subfolder is wanted next anyway, so no thread is woken for
+        // it: the walk prepares it itself unless a thread that is awake gets
+        // there first. A chain of lone folders thus costs no hand-overs.
+        for (std::size_t woken = 1; woken < folders.size() && woken <= threads(); ++woken)
+            m_workReady.notify_one();
     } catch (...) {
         giveBytes(bytes);
         throw;
-    }
-    // A lone subfolder is wanted next anyway, so no thread is woken for it:
-    // the walk prepares it itself unless a thread that is awake gets there
-    // first. A chain of lone folders thus costs no hand-overs.
-    {
-        std::lock_guard lock(m_mutex);
-        for (std::size_t woken = 1; woken < folders.size() && woken <= threads(); ++woken)
-            m_workReady.notify_one();
     }
     return folders;
 }
