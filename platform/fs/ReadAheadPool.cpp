@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <system_error>
-#include <thread>
+#include <new>
 
-#include <fcntl.h> // openat, F_DUPFD_CLOEXEC
-#include <sched.h> // sched_getaffinity
+#include <fcntl.h>   // openat, F_DUPFD_CLOEXEC
+#include <pthread.h> // pthread_create
+#include <sched.h>   // sched_getaffinity
 
 namespace {
 
@@ -69,6 +69,21 @@ ReadAheadFolder::ReadAheadFolder(ReadAheadPool& pool, std::shared_ptr<ReadAheadW
       listed(listed), counted(counted) {}
 
 ReadAheadFolder::~ReadAheadFolder() {
+    // Folders prepared ahead of the walk may hold a long chain of their own:
+    // it goes a folder at a time, not as deep as it is on a thread's small
+    // stack. A folder someone else still holds goes with that holder.
+    try {
+        std::vector<std::shared_ptr<ReadAheadFolder>> rest = std::move(subfolders);
+        while (!rest.empty()) {
+            std::shared_ptr<ReadAheadFolder> next = std::move(rest.back());
+            rest.pop_back();
+            if (next.use_count() == 1)
+                for (auto& subfolder : next->subfolders)
+                    rest.push_back(std::move(subfolder));
+        }
+    } catch (const std::bad_alloc&) {
+        // What is left goes the ordinary way.
+    }
     pool.giveBytes(counted);
 }
 
@@ -81,14 +96,22 @@ ReadAheadPool::ReadAheadPool() : m_threadCount(threadsForThisMachine()) {}
 
 void ReadAheadPool::startThreads() {
     m_started = true;
+    // Small stacks: a thread's work needs little, and under a limit of
+    // address space (ulimit -v) the default 8 MiB each could leave the walk
+    // itself without memory.
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, kThreadStackBytes);
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    auto work = [](void* pool) -> void* {
+        static_cast<ReadAheadPool*>(pool)->work();
+        return nullptr;
+    };
     std::size_t started = 0;
-    for (const std::size_t wanted = threads(); started < wanted; ++started) {
-        try {
-            std::thread([this] { work(); }).detach();
-        } catch (const std::system_error&) {
+    for (pthread_t thread; started < threads(); ++started)
+        if (pthread_create(&thread, &attributes, work, this) != 0)
             break;
-        }
-    }
+    pthread_attr_destroy(&attributes);
     m_threadCount = started;
 }
 

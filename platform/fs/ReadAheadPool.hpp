@@ -95,6 +95,7 @@ public:
     using FolderPtr = std::shared_ptr<ReadAheadFolder>;
 
     static constexpr std::size_t kMaxThreads = 8;
+    static constexpr std::size_t kThreadStackBytes = 512 * 1024;
     static constexpr std::size_t kBudget = 16 * 1024 * 1024;
     static constexpr std::size_t kMaxSharedFds = 16;
     // With fewer descriptors than this the threads mostly wait for each
