@@ -32,22 +32,17 @@ SearchFolder::~SearchFolder() {
 }
 
 std::string SearchFolder::path() const {
-    if (!m_parent && m_bare)
-        return ".";
     // Gathered upwards and joined once: the chain may be thousands long.
-    std::vector<const std::string*> names;
-    std::size_t length = 0;
+    std::vector<const SearchFolder*> chain;
+    std::size_t length = 1;
     for (const SearchFolder* at = this; at; at = at->m_parent.get()) {
-        names.push_back(&at->m_name);
+        chain.push_back(at);
         length += at->m_name.size() + 1;
     }
-    std::string path;
+    std::string path = chain.back()->m_bare ? "." : chain.back()->m_name;
     path.reserve(length);
-    for (auto at = names.rbegin(); at != names.rend(); ++at) {
-        if (at != names.rbegin())
-            path.push_back('/');
-        path.append(**at);
-    }
+    for (auto at = chain.rbegin() + 1; at != chain.rend(); ++at)
+        path.append("/").append((*at)->m_name);
     return path;
 }
 
