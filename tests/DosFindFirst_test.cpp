@@ -286,3 +286,53 @@ TEST(DosFindFirst, NestedSearchesHoldFewDescriptorsAndTakeLongPaths) {
     EXPECT_EQ(listed.size(), 2u);
     EXPECT_LE(openDescriptors(), before + 1);
 }
+
+namespace {
+
+// Every entry below `folder`, "." and ".." aside, as the two passes a walk
+// makes deliver them: path, size and attributes.
+void walkInto(const std::string& folder, std::map<std::string, Listed>* found) {
+    for (const auto& [name, listed] : listPass(folder + "/*.*", kFiles))
+        found->emplace(folder + "/" + name, listed);
+    for (const auto& [name, listed] : listPass(folder + "/*.*", kFolders)) {
+        if (name == "." || name == "..")
+            continue;
+        found->emplace(folder + "/" + name, listed);
+        walkInto(folder + "/" + name, found);
+    }
+}
+
+} // namespace
+
+// The read-ahead's threads serve every walk of the process at once; each walk
+// must still get exactly its own folders.
+TEST(DosFindFirst, WalksOnSeveralThreadsAtOnceEachFindTheirOwnTree) {
+    TempTree tree;
+    for (int top = 0; top < 3; ++top) {
+        tree.makeFolder("tree" + std::to_string(top));
+        for (int folder = 0; folder < 30; ++folder) {
+            const std::string name =
+                "tree" + std::to_string(top) + "/folder" + std::to_string(folder);
+            tree.makeFolder(name);
+            tree.makeFolder(name + "/inner");
+            for (int file = 0; file < 10; ++file)
+                tree.makeFile(name + "/inner/file" + std::to_string(file), top * 100 + file);
+        }
+    }
+    std::vector<std::map<std::string, Listed>> alone(3), together(4);
+    for (int top = 0; top < 3; ++top)
+        walkInto(tree.path("tree" + std::to_string(top)), &alone[top]);
+    for (int round = 0; round < 5; ++round) {
+        std::vector<std::thread> walks;
+        for (int top = 0; top < 4; ++top)
+            walks.emplace_back([&, top] {
+                together[top].clear();
+                // Two of the four walk the same tree.
+                walkInto(tree.path("tree" + std::to_string(top % 3)), &together[top]);
+            });
+        for (auto& walk : walks)
+            walk.join();
+        for (int top = 0; top < 4; ++top)
+            EXPECT_EQ(together[top], alone[top % 3]) << "walk " << top << ", round " << round;
+    }
+}

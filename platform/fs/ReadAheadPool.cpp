@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <new>
 
 #include <fcntl.h>   // openat, F_DUPFD_CLOEXEC
 #include <pthread.h> // pthread_create
@@ -69,21 +68,6 @@ ReadAheadFolder::ReadAheadFolder(ReadAheadPool& pool, std::shared_ptr<ReadAheadW
       listed(listed), counted(counted) {}
 
 ReadAheadFolder::~ReadAheadFolder() {
-    // Folders prepared ahead of the walk may hold a long chain of their own:
-    // it goes a folder at a time, not as deep as it is on a thread's small
-    // stack. A folder someone else still holds goes with that holder.
-    try {
-        std::vector<std::shared_ptr<ReadAheadFolder>> rest = std::move(subfolders);
-        while (!rest.empty()) {
-            std::shared_ptr<ReadAheadFolder> next = std::move(rest.back());
-            rest.pop_back();
-            if (next.use_count() == 1)
-                for (auto& subfolder : next->subfolders)
-                    rest.push_back(std::move(subfolder));
-        }
-    } catch (const std::bad_alloc&) {
-        // What is left goes the ordinary way.
-    }
     pool.giveBytes(counted);
 }
 
@@ -96,9 +80,11 @@ ReadAheadPool::ReadAheadPool() : m_threadCount(threadsForThisMachine()) {}
 
 void ReadAheadPool::startThreads() {
     m_started = true;
-    // Small stacks: a thread's work needs little, and under a limit of
-    // address space (ulimit -v) the default 8 MiB each could leave the walk
-    // itself without memory.
+    // Small stacks: a thread's work needs little (a chain of prepared
+    // folders, which goes folder by folder inside folder, hangs off the walk
+    // and goes on the walk's own deep stack), and under a limit of address
+    // space (ulimit -v) the default 8 MiB each could leave the walk itself
+    // without memory.
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setstacksize(&attributes, kThreadStackBytes);
