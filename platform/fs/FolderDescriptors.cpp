@@ -160,9 +160,13 @@ void FolderDescriptors::add(SearchFolder& folder) {
     m_open.push_back({&folder, folder.weak_from_this()});
 }
 
+std::vector<FolderDescriptors::Open>::iterator FolderDescriptors::find(const SearchFolder& folder) {
+    return std::find_if(m_open.begin(), m_open.end(),
+                        [&](const Open& open) { return open.folder == &folder; });
+}
+
 void FolderDescriptors::letGo(SearchFolder& folder) {
-    const auto found = std::find_if(m_open.begin(), m_open.end(),
-                                    [&](const Open& open) { return open.folder == &folder; });
+    const auto found = find(folder);
     if (found != m_open.end())
         m_open.erase(found);
     folder.letGo();
@@ -171,8 +175,7 @@ void FolderDescriptors::letGo(SearchFolder& folder) {
 void FolderDescriptors::touch(SearchFolder& folder) {
     if (!m_open.empty() && m_open.back().folder == &folder)
         return;
-    const auto found = std::find_if(m_open.begin(), m_open.end(),
-                                    [&](const Open& open) { return open.folder == &folder; });
+    const auto found = find(folder);
     if (found != m_open.end())
         std::rotate(found, found + 1, m_open.end());
 }

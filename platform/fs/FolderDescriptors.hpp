@@ -45,6 +45,7 @@ private:
     // Lets go of the parent's descriptor and opens the folder by its path.
     int openByPath(SearchFolder& folder);
     int checkIdentity(SearchFolder& folder);
+    std::vector<Open>::iterator find(const SearchFolder& folder);
     void add(SearchFolder& folder);
     void letGo(SearchFolder& folder);
     void touch(SearchFolder& folder);

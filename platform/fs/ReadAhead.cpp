@@ -44,9 +44,7 @@ Upcoming::~Upcoming() {
 bool Upcoming::take(std::string_view name, Prepared* prepared) {
     if (m_next >= m_folders.size())
         return false;
-    const std::shared_ptr<ReadAheadFolder>& folder = m_folders[m_next];
-    const std::string& path = folder->path;
-    if (std::string_view(path).substr(path.size() - folder->nameLength) != name)
+    if (m_folders[m_next]->name() != name)
         return false;
     std::shared_ptr<ReadAheadFolder> taken = std::move(m_folders[m_next++]);
     std::vector<std::shared_ptr<ReadAheadFolder>> subfolders;

@@ -113,12 +113,16 @@ std::size_t ReadAheadPool::descriptorsHeld() {
     return m_fdsHeld;
 }
 
-bool ReadAheadPool::takeDescriptors(std::size_t count) {
+bool ReadAheadPool::takeWithin(std::size_t& used, std::size_t count, const std::size_t& limit) {
     std::lock_guard lock(m_mutex);
-    if (m_fdsHeld + count > m_fdAllowance)
+    if (used + count > limit)
         return false;
-    m_fdsHeld += count;
+    used += count;
     return true;
+}
+
+bool ReadAheadPool::takeDescriptors(std::size_t count) {
+    return takeWithin(m_fdsHeld, count, m_fdAllowance);
 }
 
 void ReadAheadPool::giveDescriptors(std::size_t count, bool shared) {
@@ -142,11 +146,7 @@ void ReadAheadPool::backOff() {
 }
 
 bool ReadAheadPool::reserveBytes(std::size_t bytes) {
-    std::lock_guard lock(m_mutex);
-    if (m_bytes + bytes > kBudget)
-        return false;
-    m_bytes += bytes;
-    return true;
+    return takeWithin(m_bytes, bytes, kBudget);
 }
 
 void ReadAheadPool::giveBytes(std::size_t bytes) {
@@ -283,8 +283,7 @@ HeldDescriptors ReadAheadPool::prepare(ReadAheadFolder& folder, std::size_t take
     int error;
     if (parentFd) {
         // As the search itself opens it, relative to the folder that listed it.
-        const char* name = folder.path.c_str() + folder.path.size() - folder.nameLength;
-        held.fd.reset(openat(parentFd->fd.get(), name, flags));
+        held.fd.reset(openat(parentFd->fd.get(), folder.name(), flags));
         error = errno;
         parentFd.reset();
     } else {

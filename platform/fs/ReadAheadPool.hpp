@@ -73,6 +73,9 @@ struct ReadAheadFolder {
     ReadAheadFolder(const ReadAheadFolder&) = delete;
     ReadAheadFolder& operator=(const ReadAheadFolder&) = delete;
 
+    // Its name in its parent, the end of its path.
+    const char* name() const { return path.c_str() + path.size() - nameLength; }
+
     ReadAheadPool& pool;
     const std::shared_ptr<ReadAheadWalk> walk;
     const std::string path;
@@ -157,6 +160,9 @@ private:
     // while fewer than kMaxSharedFds (and half the allowance) are shared.
     std::shared_ptr<HeldDescriptors> share(HeldDescriptors folderFd);
 
+    // Adds `count` to `used` unless that passes `limit`; both are read under
+    // the lock.
+    bool takeWithin(std::size_t& used, std::size_t count, const std::size_t& limit);
     bool takeDescriptors(std::size_t count);
     void giveDescriptors(std::size_t count, bool shared = false);
     bool reserveBytes(std::size_t bytes);

@@ -27,7 +27,6 @@ SearchFolder::SearchFolder(std::string path, bool bare, RecordBudget& budget)
     : m_name(std::move(path)), m_bare(bare), m_budget(budget) {}
 
 SearchFolder::~SearchFolder() {
-    m_reader.reset();
     m_budget.release(m_recordBytes);
 }
 
@@ -83,8 +82,7 @@ int SearchFolder::startReading(ULONG mask, bool folders) {
     m_reader = std::make_unique<ListingReader>(m_fd.get());
     m_readMask = mask;
     m_readFolders = folders;
-    m_batch.clear();
-    readBatch(kBatch);
+    readMore();
     return 0;
 }
 
