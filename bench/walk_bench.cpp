@@ -4,6 +4,17 @@
 // resident memory on standard error. The tests run their walks in a process
 // of their own with it.
 //
+// It refuses FOLDER as the viewer does, with the viewer's error texts on
+// standard error and exit code 1: where the path query fails (a missing path,
+// one through a file or a link loop, one too long, a folder that may not be
+// listed) or finds no folder. Folders deeper in the tree that cannot be
+// listed are counted, not entered, as in the viewer. A wrong command line
+// gives a usage line on standard error and exit code 2; --help gives it on
+// standard output and exit code 0. Setting up the walk (the file limit, the
+// refused calls, its thread) fails with exit code 1. Every argument that
+// begins with "-" is an option: name a folder that does, as "./-name".
+//
+//   --help                  prints the usage line and walks nothing.
 //   --plain                 turns the search's read-ahead off.
 //   --no-xattrat            refuses the attribute calls relative to a folder
 //                           (ENOSYS), as a kernel before 6.13 does, so the walk
@@ -19,6 +30,7 @@
 
 #include "ScanCounters.hpp"
 #include "SearchReadAhead.hpp"
+#include "folderRefusal.hpp"
 #include "refuseSystemCalls.hpp"
 #include "scanFolder.hpp"
 
@@ -27,6 +39,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -72,12 +85,30 @@ bool parseRefused(const char* text, Options& options) {
     return error > 0 && *end == '\0';
 }
 
-bool parse(int argc, char* argv[], Options& options) {
-    int at = 1;
-    for (; at < argc - 1; ++at) {
+constexpr const char* kUsage = "Usage: %s [--plain] [--no-xattrat] [--refuse=CALL,...:ERROR] "
+                               "[--file-limit=N] [--end-midway] FOLDER\n";
+
+enum class Parsed { walk, help, wrong };
+
+// Says on standard error what is wrong with the command line, and with which
+// argument if one is given.
+Parsed wrong(const char* what, std::string_view argument = {}) {
+    std::fprintf(stderr, "walk_bench: %s%s%.*s\n", what, argument.empty() ? "" : ": ",
+                 static_cast<int>(argument.size()), argument.data());
+    return Parsed::wrong;
+}
+
+Parsed parse(int argc, char* argv[], Options& options) {
+    for (int at = 1; at < argc; ++at) {
         const std::string_view option = argv[at];
         char* end = nullptr;
-        if (option == "--plain") {
+        if (!option.starts_with('-')) {
+            if (options.folder)
+                return wrong("more than one folder", option);
+            options.folder = argv[at];
+        } else if (option == "--help") {
+            return Parsed::help;
+        } else if (option == "--plain") {
             options.plain = true;
         } else if (option == "--no-xattrat") {
             options.refusedCalls.insert(options.refusedCalls.end(),
@@ -85,19 +116,20 @@ bool parse(int argc, char* argv[], Options& options) {
             options.refusedWith = ENOSYS;
         } else if (option.starts_with("--refuse=")) {
             if (!parseRefused(argv[at] + std::strlen("--refuse="), options))
-                return false;
+                return wrong("not CALL,...:ERROR, all numbers", option);
         } else if (option.starts_with("--file-limit=")) {
             options.fileLimit = numberIn(argv[at] + std::strlen("--file-limit="), &end);
             if (options.fileLimit <= 0 || *end != '\0')
-                return false;
+                return wrong("not a limit above 0", option);
         } else if (option == "--end-midway") {
             options.endMidway = true;
         } else {
-            return false;
+            return wrong("unknown option", option);
         }
     }
-    options.folder = argv[at];
-    return at == argc - 1;
+    if (!options.folder)
+        return wrong("no folder given");
+    return Parsed::walk;
 }
 
 bool lowerFileLimit(long limit) {
@@ -117,12 +149,15 @@ void* walk(void* folder) {
 
 int main(int argc, char* argv[]) {
     Options options;
-    if (!parse(argc, argv, options)) {
-        std::fprintf(stderr,
-                     "Usage: %s [--plain] [--no-xattrat] [--refuse=CALL,...:ERROR] "
-                     "[--file-limit=N] [--end-midway] FOLDER\n",
-                     argv[0]);
+    switch (parse(argc, argv, options)) {
+    case Parsed::help:
+        std::printf(kUsage, argv[0]);
+        return 0;
+    case Parsed::wrong:
+        std::fprintf(stderr, kUsage, argv[0]);
         return 2;
+    case Parsed::walk:
+        break;
     }
     if (options.fileLimit > 0 && !lowerFileLimit(options.fileLimit)) {
         std::fprintf(stderr, "walk_bench: cannot set the file limit: %s\n", std::strerror(errno));
@@ -131,6 +166,14 @@ int main(int argc, char* argv[]) {
     if (!options.refusedCalls.empty() &&
         !refuseSystemCalls(options.refusedCalls, options.refusedWith)) {
         std::fprintf(stderr, "walk_bench: cannot refuse the calls: %s\n", std::strerror(errno));
+        return 1;
+    }
+    // Under the same limit and refusals as the walk, as the viewer's worker
+    // checks; on this thread, so that a tracer's count of the walking
+    // thread's calls starts with the walk.
+    if (const std::optional<FolderRefusal> refusal = folderRefusal(options.folder)) {
+        std::fprintf(stderr, "walk_bench: %s. %s\n", refusal->title.c_str(),
+                     refusal->message.c_str());
         return 1;
     }
     setSearchReadAhead(!options.plain);

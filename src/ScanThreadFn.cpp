@@ -1,10 +1,10 @@
 #include "ScanThreadFn.hpp"
 
 #include "DiskUsageWindow.hpp"
-#include "DosFileSystem.hpp"
 #include "IApplication.hpp"
 #include "IMessageBox.hpp"
 #include "ScanCounters.hpp"
+#include "folderRefusal.hpp"
 #include "scanFolder.hpp"
 
 ScanThreadFn::ScanThreadFn(DiskUsageWindow* window, const char* folder)
@@ -13,15 +13,8 @@ ScanThreadFn::ScanThreadFn(DiskUsageWindow* window, const char* folder)
 ScanThreadFn::~ScanThreadFn() = default;
 
 void ScanThreadFn::run() {
-    FILESTATUS3 status{};
-    unsigned long rc = DosQueryPathInfo(folder, FIL_STANDARD, &status, sizeof status);
-    if (rc != 0) {
-        refuse(IString("Usage error: return code ") + IString(rc),
-               IString("Please check that ") + folder + " exists and may be accessed.");
-    }
-    if ((status.attrFile & FILE_DIRECTORY) == 0) {
-        refuse("Usage error: Invalid folder", "Please use a folder as the argument.");
-    }
+    if (const std::optional<FolderRefusal> refusal = folderRefusal(folder))
+        refuse(refusal->title, refusal->message);
 
     scanFolder(IString(folder));
 
