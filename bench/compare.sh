@@ -11,7 +11,8 @@
 # folders; 7 runs of each tool. --cpus runs every tool pinned to those CPUs
 # (taskset). --before names a walk_bench built from an older version: both
 # are then timed side by side, run for run, with their peak memory. The tree
-# is made in a temporary folder and removed afterwards.
+# is made in a temporary folder and removed afterwards; walk_bench and
+# make_tree are built in build-bench/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,12 +30,15 @@ while (($#)); do
 done
 
 ./scripts/install-deps.sh --tests
-cmake --preset default >/dev/null
-cmake --build --preset default --target walk_bench make_tree >/dev/null
+# A build of its own, optimised as the default preset's, so that the folder
+# run.sh or test.sh set up keeps its settings.
+bin=build-bench
+cmake -S . -B "$bin" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$bin" --target walk_bench make_tree >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-./build/make_tree "$work/t" "$files" "$folders" "$chain"
+"$bin"/make_tree "$work/t" "$files" "$folders" "$chain"
 
 pin=()
 [ -n "$cpus" ] && pin=(taskset -c "$cpus")
@@ -55,15 +59,15 @@ compare() {
     local label=$1 folder=$2
     # Warm the cache, and show what the walk found.
     du -sb --apparent-size "$folder" >/dev/null
-    ./build/walk_bench "$folder" 2>"$work/rss" | sed "s/^/$label: /"
-    ./build/walk_bench --plain "$folder" 2>"$work/rss-plain" >/dev/null
-    ./build/walk_bench --no-xattrat "$folder" 2>/dev/null | sed "s/^/$label (older road): /"
+    "$bin"/walk_bench "$folder" 2>"$work/rss" | sed "s/^/$label: /"
+    "$bin"/walk_bench --plain "$folder" 2>"$work/rss-plain" >/dev/null
+    "$bin"/walk_bench --no-xattrat "$folder" 2>/dev/null | sed "s/^/$label (older road): /"
     local w=() p=() ow=() op=() d=() g=()
     for ((i = 0; i < runs; i++)); do
-        w+=("$(seconds ./build/walk_bench "$folder")")
-        p+=("$(seconds ./build/walk_bench --plain "$folder")")
-        ow+=("$(seconds ./build/walk_bench --no-xattrat "$folder")")
-        op+=("$(seconds ./build/walk_bench --plain --no-xattrat "$folder")")
+        w+=("$(seconds "$bin"/walk_bench "$folder")")
+        p+=("$(seconds "$bin"/walk_bench --plain "$folder")")
+        ow+=("$(seconds "$bin"/walk_bench --no-xattrat "$folder")")
+        op+=("$(seconds "$bin"/walk_bench --plain --no-xattrat "$folder")")
         d+=("$(seconds du -sb --apparent-size "$folder")")
         g+=("$(seconds gdu -n -p "$folder")")
     done
@@ -91,13 +95,13 @@ beforeAndAfter() {
         local b=() a=()
         for ((i = 0; i < runs; i++)); do
             b+=("$(seconds "$before" $mode "$folder")")
-            a+=("$(seconds ./build/walk_bench $mode "$folder")")
+            a+=("$(seconds "$bin"/walk_bench $mode "$folder")")
         done
         local mb ma
         mb=$(printf '%s\n' "${b[@]}" | median)
         ma=$(printf '%s\n' "${a[@]}" | median)
         "${pin[@]}" "$before" $mode "$folder" 2>"$work/rss-before" >"$work/figures-before"
-        "${pin[@]}" ./build/walk_bench $mode "$folder" 2>"$work/rss-after" >"$work/figures-after"
+        "${pin[@]}" "$bin"/walk_bench $mode "$folder" 2>"$work/rss-after" >"$work/figures-after"
         cmp -s "$work/figures-before" "$work/figures-after" || echo "$label: FIGURES DIFFER"
         printf '%s %s: before %ss  after %ss  after/before %.3f\n' "$label" "${mode:-read-ahead}" \
             "$mb" "$ma" "$(ratio "$ma" "$mb")"
