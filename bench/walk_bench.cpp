@@ -92,9 +92,8 @@ enum class Parsed { walk, help, wrong };
 
 // Says on standard error what is wrong with the command line, and with which
 // argument if one is given.
-Parsed wrong(const char* what, std::string_view argument = {}) {
-    std::fprintf(stderr, "walk_bench: %s%s%.*s\n", what, argument.empty() ? "" : ": ",
-                 static_cast<int>(argument.size()), argument.data());
+Parsed wrong(const char* what, const char* argument = "") {
+    std::fprintf(stderr, "walk_bench: %s%s%s\n", what, *argument ? ": " : "", argument);
     return Parsed::wrong;
 }
 
@@ -104,7 +103,7 @@ Parsed parse(int argc, char* argv[], Options& options) {
         char* end = nullptr;
         if (!option.starts_with('-')) {
             if (options.folder)
-                return wrong("more than one folder", option);
+                return wrong("more than one folder", argv[at]);
             options.folder = argv[at];
         } else if (option == "--help") {
             return Parsed::help;
@@ -116,15 +115,15 @@ Parsed parse(int argc, char* argv[], Options& options) {
             options.refusedWith = ENOSYS;
         } else if (option.starts_with("--refuse=")) {
             if (!parseRefused(argv[at] + std::strlen("--refuse="), options))
-                return wrong("not CALL,...:ERROR, all numbers", option);
+                return wrong("not CALL,...:ERROR, all numbers", argv[at]);
         } else if (option.starts_with("--file-limit=")) {
             options.fileLimit = numberIn(argv[at] + std::strlen("--file-limit="), &end);
             if (options.fileLimit <= 0 || *end != '\0')
-                return wrong("not a limit above 0", option);
+                return wrong("not a limit above 0", argv[at]);
         } else if (option == "--end-midway") {
             options.endMidway = true;
         } else {
-            return wrong("unknown option", option);
+            return wrong("unknown option", argv[at]);
         }
     }
     if (!options.folder)
