@@ -122,6 +122,9 @@ TEST(WalkBench, AFolderItMayWalkGivesItsFigures) {
     const std::uint64_t bytes = tree.sizeOf("-dash") + tree.sizeOf("") + 10 +
                                 2 * tree.sizeOf("-dash/sub") + tree.sizeOf("-dash") +
                                 tree.sizeOf("-dash/sub/self");
-    EXPECT_EQ(run.output, "totalFileBytes=" + std::to_string(bytes) + " totalUsedBytes=" +
-                              std::to_string(bytes) + " fileCount=2 folderCount=1\n");
+    // Appended, since GCC 12 at -O3 takes a literal joined to a temporary
+    // for an overlapping copy.
+    std::string figures = "totalFileBytes=";
+    figures.append(std::to_string(bytes)).append(" totalUsedBytes=").append(std::to_string(bytes));
+    EXPECT_EQ(run.output, figures + " fileCount=2 folderCount=1\n");
 }
