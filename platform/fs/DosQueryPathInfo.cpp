@@ -61,9 +61,7 @@ APIRET DosQueryPathInfo(const char* path, ULONG level, void* buffer, ULONG lengt
         if (APIRET code = checkListing(path, pathLength); code != NO_ERROR)
             return code;
 
-    ULONG attributes = attributesOf(status.st_mode, "");
-    if (lastName.starts_with('.') && lastName != "." && lastName != "..")
-        attributes |= FILE_HIDDEN;
+    const ULONG attributes = attributesOf(status.st_mode, lastName);
 
     auto* record = static_cast<FILESTATUS3*>(buffer);
     record->cbFile = static_cast<std::uint64_t>(status.st_size);
