@@ -6,7 +6,7 @@
 
 #include <dirent.h>   // DT_DIR
 #include <fcntl.h>    // AT_SYMLINK_NOFOLLOW, AT_EMPTY_PATH
-#include <sys/stat.h> // fstatat, fstat
+#include <sys/stat.h> // fstatat
 
 bool isDotOrDotDot(std::string_view name) {
     return name == "." || name == "..";
@@ -47,10 +47,4 @@ int queryEntry(int folderFd, const char* name, unsigned char listedType, EntryIn
     }
     info->cbList = extendedAttributeListSize(folderFd, name);
     return 0;
-}
-
-bool isListedEntry(int fd, const EntryInfo& listed) {
-    struct stat status;
-    return listed.identified && fstat(fd, &status) == 0 && status.st_dev == listed.device &&
-           status.st_ino == listed.inode;
 }

@@ -55,7 +55,3 @@ ULONG attributesOf(unsigned mode, std::string_view name);
 // system tells none); an empty name is that folder itself. Returns 0, or ENOENT
 // when the entry has gone since it was listed.
 int queryEntry(int folderFd, const char* name, unsigned char listedType, EntryInfo* info);
-
-// Whether the open descriptor `fd` is the very entry listed as `listed`: false
-// also when the listing could not identify it, or `fd` cannot be looked at.
-bool isListedEntry(int fd, const EntryInfo& listed);

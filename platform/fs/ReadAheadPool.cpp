@@ -3,12 +3,13 @@
 #include "DescriptorBudget.hpp"
 #include "HeldDescriptors.hpp"
 #include "ListingReader.hpp"
-#include "LongPath.hpp"
+#include "openFolder.hpp"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
-#include <fcntl.h>   // openat, F_DUPFD_CLOEXEC
+#include <fcntl.h>   // fcntl, F_DUPFD_CLOEXEC
 #include <pthread.h> // pthread_create
 #include <sched.h>   // sched_getaffinity
 
@@ -245,34 +246,27 @@ void ReadAheadPool::drop(std::span<const FolderPtr> folders) {
 }
 
 HeldDescriptors ReadAheadPool::prepare(ReadAheadFolder& folder, std::size_t taken) {
-    constexpr int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     HeldDescriptors held(*this, taken);
     std::shared_ptr<HeldDescriptors> parentFd = std::move(folder.parentFd);
     // One descriptor for the folder, and one more for a long path's pieces
     // while it is opened by its path.
-    if (!held.keep(parentFd ? 1 : 2))
+    if (!held.keep(parentFd ? 1 : kDescriptorsToBegin))
         return HeldDescriptors(*this, 0);
-    int error;
-    if (parentFd) {
-        // As the search itself opens it, relative to the folder that listed it.
-        held.fd.reset(openat(parentFd->fd.get(), folder.name(), flags));
-        error = errno;
-        parentFd.reset();
-    } else {
-        held.fd.reset(openLongPath(AT_FDCWD, folder.path.data(), folder.path.size(), flags));
-        error = errno;
-        held.keep(1); // The pieces' descriptor is closed again.
-        // Only the very folder that was listed: a path that now leads
-        // elsewhere, or a folder the listing could not identify, is the
-        // search's to find out about, relative to the folder it has open.
-        if (held.fd && !isListedEntry(held.fd.get(), folder.listed))
-            return HeldDescriptors(*this, 0);
-    }
-    if (!held.fd) {
-        if (isOutOfDescriptors(error))
+    // As the walk opens it: relative to the folder that listed it, or by its
+    // path and checked to be the very folder that was listed (a path that now
+    // leads elsewhere, or a folder the listing could not identify, is the
+    // walk's to find out about, relative to the folder it has open).
+    Opened opened = openListedFolder(
+        {parentFd ? parentFd->fd.get() : -1, folder.name(), folder.path, folder.listed}, false,
+        false);
+    parentFd.reset();
+    held.keep(1); // The pieces' descriptor, if any, is closed again.
+    if (!opened.fd) {
+        if (isOutOfDescriptors(opened.error))
             backOff();
         return HeldDescriptors(*this, 0);
     }
+    held.fd = std::move(opened.fd);
     ListingReader reader(held.fd.get());
     while (!folder.listing.finished()) {
         if (!growListing(folder))

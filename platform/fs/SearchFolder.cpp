@@ -23,8 +23,8 @@ SearchFolder::SearchFolder(std::shared_ptr<SearchFolder> parent, std::string nam
     : m_parent(std::move(parent)), m_name(std::move(name)), m_self(self), m_budget(budget),
       m_readAhead(m_parent->m_readAhead) {}
 
-SearchFolder::SearchFolder(std::string path, bool bare, RecordBudget& budget)
-    : m_name(std::move(path)), m_bare(bare), m_budget(budget) {}
+SearchFolder::SearchFolder(Kind kind, std::string path, RecordBudget& budget)
+    : m_kind(kind), m_name(std::move(path)), m_budget(budget) {}
 
 SearchFolder::~SearchFolder() {
     m_budget.release(m_recordBytes);
@@ -38,7 +38,7 @@ std::string SearchFolder::path() const {
         chain.push_back(at);
         length += at->m_name.size() + 1;
     }
-    std::string path = chain.back()->m_bare ? "." : chain.back()->m_name;
+    std::string path = chain.back()->m_kind == Kind::CurrentFolder ? "." : chain.back()->m_name;
     path.reserve(length);
     for (auto at = chain.rbegin() + 1; at != chain.rend(); ++at)
         path.append("/").append((*at)->m_name);
@@ -59,7 +59,18 @@ bool SearchFolder::pathEquals(std::string_view path) const {
         path.remove_suffix(1);
         folder = folder->m_parent.get();
     }
-    return !folder->m_bare && path == folder->m_name;
+    return folder->m_kind != Kind::CurrentFolder && path == folder->m_name;
+}
+
+std::string_view SearchFolder::startPath() const {
+    switch (m_kind) {
+    case Kind::CurrentFolder:
+        return ".";
+    case Kind::FileSystemRoot:
+        return "/";
+    default:
+        return m_name;
+    }
 }
 
 void SearchFolder::setFd(Fd fd) {

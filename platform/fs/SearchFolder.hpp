@@ -30,12 +30,17 @@ class RecordBudget;
 
 class SearchFolder : public std::enable_shared_from_this<SearchFolder> {
 public:
+    // What the folder is: one below another, or where a walk starts, named by
+    // the pattern's folder part, or the current folder for a pattern without
+    // one, or the file system's root for a pattern "/*".
+    enum class Kind { Below, Path, CurrentFolder, FileSystemRoot };
+
     // A folder below `parent`, listed there as `name` with `self`.
     SearchFolder(std::shared_ptr<SearchFolder> parent, std::string name, const EntryInfo& self,
                  RecordBudget& budget);
-    // A folder named by its path, as a pattern gave it; `bare` when the pattern
-    // had no folder part at all (the current folder).
-    SearchFolder(std::string path, bool bare, RecordBudget& budget);
+    // A folder where a walk starts; `path` is the pattern's folder part, as
+    // the pattern gave it.
+    SearchFolder(Kind kind, std::string path, RecordBudget& budget);
     virtual ~SearchFolder();
 
     SearchFolder(const SearchFolder&) = delete;
@@ -43,9 +48,10 @@ public:
 
     SearchFolder* parent() const { return m_parent.get(); }
     const std::string& name() const { return m_name; }
-    bool bare() const { return m_bare; }
     // The path as the searches were asked for it, and whether `path` is it.
     std::string path() const;
+    // The path that opens a folder where a walk starts.
+    std::string_view startPath() const;
     bool pathEquals(std::string_view path) const;
 
     const EntryInfo& self() const { return m_self; }
@@ -102,8 +108,8 @@ private:
     void readBatch(std::size_t most);
 
     std::shared_ptr<SearchFolder> m_parent;
+    Kind m_kind = Kind::Below;
     std::string m_name;
-    bool m_bare = false;
     EntryInfo m_self;
     EntryInfo m_dotDot;
     bool m_knowsDotDot = false;

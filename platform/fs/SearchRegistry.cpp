@@ -147,7 +147,10 @@ int SearchRegistry::startWalk(std::string_view path, bool bare,
     const std::size_t share = start.walkDescriptors;
     m_descriptors.setLimit(share <= 2 ? share : std::min(share - 1, FolderDescriptors::kMost));
 
-    auto root = std::make_shared<SearchFolder>(std::string(path), bare, m_recordBudget);
+    const SearchFolder::Kind kind = bare           ? SearchFolder::Kind::CurrentFolder
+                                    : path.empty() ? SearchFolder::Kind::FileSystemRoot
+                                                   : SearchFolder::Kind::Path;
+    auto root = std::make_shared<SearchFolder>(kind, std::string(path), m_recordBudget);
     if (int error = m_descriptors.openRoot(*root))
         return error;
     // Queried through its descriptor, which needs no search permission.
