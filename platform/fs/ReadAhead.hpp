@@ -32,7 +32,7 @@ public:
     Upcoming(Upcoming&& other) noexcept = default;
     // Swaps: the folders it had go with the other.
     Upcoming& operator=(Upcoming&& other) noexcept;
-    virtual ~Upcoming();
+    ~Upcoming();
 
     // The subfolder the walk enters now, if it is `name` and next in line, and
     // the threads prepared it whole: its listing, and its own subfolders.
@@ -64,7 +64,7 @@ public:
     static WalkStart forNewWalk(std::size_t walkHeld, std::size_t walkLeast, std::size_t walkMost);
 
     explicit ReadAhead(ReadAheadPool& pool);
-    virtual ~ReadAhead();
+    ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
