@@ -10,17 +10,21 @@ void Listing::add(Kind kind, std::string_view name, const EntryInfo& info) {
 }
 
 void Listing::holdRoom(const Room& room) {
+    // Exactly that room: a vector reserves what it is asked for.
     m_entries.reserve(room.entries);
     m_names.reserve(room.nameBytes);
     m_roomHeld = true;
 }
 
 Listing::Room Listing::grownRoom() const {
+    if (!m_roomHeld)
+        return kFirstRoom;
     Room room{m_entries.capacity(), m_names.capacity()};
     if (m_entries.size() == room.entries)
         room.entries = std::max(kFirstRoom.entries, 2 * room.entries);
     if (room.nameBytes - m_names.size() < CCHMAXPATHCOMP)
-        room.nameBytes = std::max(kFirstRoom.nameBytes, 2 * room.nameBytes);
+        room.nameBytes = std::max({kFirstRoom.nameBytes, 2 * room.nameBytes,
+                                   m_names.size() + CCHMAXPATHCOMP});
     return room;
 }
 

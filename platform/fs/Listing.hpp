@@ -37,10 +37,10 @@ public:
         std::size_t entries;
         std::size_t nameBytes;
     };
-    // The first room of a listing that holds one: a small folder's whole
-    // listing in as few bytes as a growing vector gives it, and space for the
-    // longest name, so that each step after it makes space for any name.
-    static constexpr Room kFirstRoom{16, CCHMAXPATHCOMP};
+    // The first room of a listing that holds one: a short listing's, as
+    // small as a growing vector would hold it (a folder in a deep chain lists
+    // only ".", ".." and the next).
+    static constexpr Room kFirstRoom{4, 32};
 
     // The bytes one entry with a name of that length adds to a listing.
     static constexpr std::size_t entryBytes(std::size_t nameLength) {
@@ -77,8 +77,9 @@ public:
         return !m_roomHeld || (m_entries.size() < m_entries.capacity() &&
                                m_names.capacity() - m_names.size() > nameLength);
     }
-    // The room one step larger than the one held, with space for any name:
-    // each step doubles what is full, as a growing vector would.
+    // The room one step larger than the one held (the first room, if none
+    // is held): each step doubles what is full, as a growing vector would,
+    // and leaves space for any name.
     Room grownRoom() const;
 
     // Empties the listing for more of the same folder, keeping its memory.
