@@ -37,9 +37,6 @@
 #include <string>
 #include <vector>
 
-class HeldDescriptors;
-class Listing;
-
 class ReadAheadPool {
 public:
     using FolderPtr = std::shared_ptr<ReadAheadFolder>;
