@@ -19,12 +19,13 @@ void Listing::holdRoom(const Room& room) {
 Listing::Room Listing::grownRoom() const {
     if (!m_roomHeld)
         return kFirstRoom;
+    // Only what is full grows: the entries, or else the names, which then
+    // make space for the longest.
     Room room{m_entries.capacity(), m_names.capacity()};
     if (m_entries.size() == room.entries)
         room.entries = std::max(kFirstRoom.entries, 2 * room.entries);
-    if (room.nameBytes - m_names.size() < CCHMAXPATHCOMP)
-        room.nameBytes = std::max({kFirstRoom.nameBytes, 2 * room.nameBytes,
-                                   m_names.size() + CCHMAXPATHCOMP});
+    else
+        room.nameBytes = std::max(2 * room.nameBytes, m_names.size() + CCHMAXPATHCOMP);
     return room;
 }
 

@@ -78,8 +78,8 @@ public:
                                m_names.capacity() - m_names.size() > nameLength);
     }
     // The room one step larger than the one held (the first room, if none
-    // is held): each step doubles what is full, as a growing vector would,
-    // and leaves space for any name.
+    // is held): each step doubles what is full, as a growing vector would;
+    // names grow to leave space for any name.
     Room grownRoom() const;
 
     // Empties the listing for more of the same folder, keeping its memory.
