@@ -13,6 +13,6 @@ extern std::uint64_t totalUsedBytes;
 extern std::uint64_t fileCount;
 extern std::uint64_t folderCount;
 
-// The four counters on one line, as the benchmark and the text-mode program
-// print them: "totalFileBytes=N totalUsedBytes=N fileCount=N folderCount=N".
+// The four counters on one line, as the benchmark prints them and the tests
+// read them from its output: "totalFileBytes=N totalUsedBytes=N fileCount=N folderCount=N".
 IString scanCountersText();

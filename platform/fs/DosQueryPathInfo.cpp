@@ -2,7 +2,6 @@
 
 #include "DescriptorBudget.hpp"
 #include "EntryInfo.hpp"
-#include "Fd.hpp"
 #include "ListingReader.hpp"
 #include "LongPath.hpp"
 
@@ -24,10 +23,11 @@ bool isShortage(int error) {
 // query opens it as a folder and reads the start of its listing. Read
 // permission is what listing needs; a folder without search permission passes.
 APIRET checkListing(const char* path, std::size_t length) {
-    const Fd fd(openLongPath(AT_FDCWD, path, length, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd)
-        return isShortage(errno) ? NO_ERROR : dosErrorFromErrno(errno);
-    const int error = readListingStart(fd.get());
+    const Opened opened =
+        openLongPath(AT_FDCWD, {path, length}, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (!opened.fd)
+        return isShortage(opened.error) ? NO_ERROR : dosErrorFromErrno(opened.error);
+    const int error = readListingStart(opened.fd.get());
     if (error != 0 && !isShortage(error))
         return dosErrorFromErrno(error);
     return NO_ERROR;
@@ -47,8 +47,8 @@ APIRET DosQueryPathInfo(const char* path, ULONG level, void* buffer, ULONG lengt
         return ERROR_FILENAME_EXCED_RANGE;
 
     struct stat status;
-    if (statLongPath(path, pathLength, &status) != 0)
-        return dosErrorFromErrno(errno);
+    if (int error = statLongPath(path, pathLength, &status))
+        return dosErrorFromErrno(error);
 
     // The hidden bit goes by the last name in the path.
     std::string_view whole(path, pathLength);
@@ -61,9 +61,7 @@ APIRET DosQueryPathInfo(const char* path, ULONG level, void* buffer, ULONG lengt
         if (APIRET code = checkListing(path, pathLength); code != NO_ERROR)
             return code;
 
-    ULONG attributes = attributesOf(status.st_mode, "");
-    if (lastName.starts_with('.') && lastName != "." && lastName != "..")
-        attributes |= FILE_HIDDEN;
+    const ULONG attributes = attributesOf(status.st_mode, lastName);
 
     auto* record = static_cast<FILESTATUS3*>(buffer);
     record->cbFile = static_cast<std::uint64_t>(status.st_size);

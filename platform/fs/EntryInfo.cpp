@@ -6,21 +6,17 @@
 
 #include <dirent.h>   // DT_DIR
 #include <fcntl.h>    // AT_SYMLINK_NOFOLLOW, AT_EMPTY_PATH
-#include <sys/stat.h> // fstatat, fstat
+#include <sys/stat.h> // fstatat
 
-namespace {
-
-ULONG hiddenByName(const char* name) {
-    return name[0] == '.' && !isDotOrDotDot(name) ? FILE_HIDDEN : FILE_NORMAL;
+bool isDotOrDotDot(std::string_view name) {
+    return name == "." || name == "..";
 }
 
-} // namespace
-
-bool isDotOrDotDot(const char* name) {
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+ULONG hiddenByName(std::string_view name) {
+    return name.starts_with('.') && !isDotOrDotDot(name) ? FILE_HIDDEN : FILE_NORMAL;
 }
 
-ULONG attributesOf(unsigned mode, const char* name) {
+ULONG attributesOf(unsigned mode, std::string_view name) {
     ULONG attributes = hiddenByName(name);
     if (S_ISDIR(mode))
         attributes |= FILE_DIRECTORY;
@@ -51,10 +47,4 @@ int queryEntry(int folderFd, const char* name, unsigned char listedType, EntryIn
     }
     info->cbList = extendedAttributeListSize(folderFd, name);
     return 0;
-}
-
-bool isListedEntry(int fd, const EntryInfo& listed) {
-    struct stat status;
-    return listed.identified && fstat(fd, &status) == 0 && status.st_dev == listed.device &&
-           status.st_ino == listed.inode;
 }

@@ -13,6 +13,7 @@
 #include "DosFileSystem.hpp"
 
 #include <cstdint>
+#include <string_view>
 
 struct EntryInfo {
     std::uint64_t size = 0;
@@ -40,17 +41,17 @@ inline bool matchesMask(ULONG mask, ULONG attributes, ULONG considered = 0x37) {
 inline constexpr ULONG kEveryEntry = 0x37;
 
 // Whether the name is exactly "." or "..".
-bool isDotOrDotDot(const char* name);
+bool isDotOrDotDot(std::string_view name);
+
+// FILE_HIDDEN for a name that begins with "." (but is not "." or ".."), the
+// one rule for what is hidden; FILE_NORMAL for any other.
+ULONG hiddenByName(std::string_view name);
 
 // The FILE_* bits for a file mode (st_mode) and the entry's name.
-ULONG attributesOf(unsigned mode, const char* name);
+ULONG attributesOf(unsigned mode, std::string_view name);
 
 // Fills *info for the entry `name` of the folder open as `folderFd`, which the
 // listing gave with the type `listedType` (a d_type; DT_UNKNOWN where the file
 // system tells none); an empty name is that folder itself. Returns 0, or ENOENT
 // when the entry has gone since it was listed.
 int queryEntry(int folderFd, const char* name, unsigned char listedType, EntryInfo* info);
-
-// Whether the open descriptor `fd` is the very entry listed as `listed`: false
-// also when the listing could not identify it, or `fd` cannot be looked at.
-bool isListedEntry(int fd, const EntryInfo& listed);

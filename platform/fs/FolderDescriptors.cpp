@@ -1,37 +1,14 @@
 #include "FolderDescriptors.hpp"
 
 #include "DescriptorBudget.hpp"
-#include "LongPath.hpp"
 #include "SearchFolder.hpp"
+#include "openFolder.hpp"
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <string>
-#include <thread>
 
-#include <fcntl.h>    // openat
 #include <sys/stat.h> // fstat
-
-namespace {
-
-constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-
-// With none of its own left to give up, the walk waits a little for a
-// descriptor that the rest of the process holds for a moment (the window
-// system reading a file, with as few free as a low limit leaves), rather than
-// lose the folder.
-template <typename Open> int openWhenFree(Open open) {
-    constexpr int kAttempts = 200;
-    for (int attempt = 1;; ++attempt) {
-        const int fd = open();
-        if (fd >= 0 || !isOutOfDescriptors(errno) || attempt == kAttempts)
-            return fd;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
-} // namespace
 
 void FolderDescriptors::forgetGone() {
     std::erase_if(m_open, [](const Open& open) { return open.alive.expired(); });
@@ -44,15 +21,13 @@ std::size_t FolderDescriptors::open() {
 
 int FolderDescriptors::openRoot(SearchFolder& folder) {
     forgetGone();
-    return openFd(folder);
+    return openFd(folder, false);
 }
 
 int FolderDescriptors::openChild(SearchFolder& folder) {
     if (int error = ensureOpen(*folder.parent()))
         return error;
-    if (int error = openFd(folder))
-        return error;
-    return folder.self().identified ? 0 : checkIdentity(folder);
+    return openFd(folder, false);
 }
 
 int FolderDescriptors::ensureOpen(SearchFolder& folder) {
@@ -66,43 +41,34 @@ int FolderDescriptors::ensureOpen(SearchFolder& folder) {
     std::vector<SearchFolder*> closed;
     for (SearchFolder* at = &folder; at && at->fd() < 0; at = at->parent())
         closed.push_back(at);
-    for (auto at = closed.rbegin(); at != closed.rend(); ++at) {
-        if (int error = openFd(**at))
+    for (auto at = closed.rbegin(); at != closed.rend(); ++at)
+        if (int error = openFd(**at, true))
             return error;
-        if (int error = checkIdentity(**at))
-            return error;
-    }
     return 0;
 }
 
-int FolderDescriptors::checkIdentity(SearchFolder& folder) {
+int FolderDescriptors::learnIdentity(SearchFolder& folder) {
     EntryInfo self = folder.self();
-    if (!self.identified) {
-        // Its listing could not tell what it is: the first opening does.
-        struct stat status;
-        if (fstat(folder.fd(), &status) != 0)
-            return errno;
-        self.device = status.st_dev;
-        self.inode = status.st_ino;
-        self.identified = true;
-        folder.setSelf(self);
+    if (self.identified)
         return 0;
-    }
-    // The folder must still be the one that was listed.
-    if (!isListedEntry(folder.fd(), self)) {
-        letGo(folder);
-        return ESTALE;
-    }
+    // Its listing could not tell what it is: the first opening does.
+    struct stat status;
+    if (fstat(folder.fd(), &status) != 0)
+        return errno;
+    self.device = status.st_dev;
+    self.inode = status.st_ino;
+    self.identified = true;
+    folder.setSelf(self);
     return 0;
 }
 
-int FolderDescriptors::openFd(SearchFolder& folder) {
+int FolderDescriptors::openFd(SearchFolder& folder, bool again) {
     SearchFolder* parent = folder.parent();
     // Room first, so that the walk never holds more than its share.
     while (m_open.size() >= m_limit && letGoOfOldest(parent))
         ;
     for (;;) {
-        int fd;
+        Opened opened;
         if (parent) {
             if (parent->fd() < 0)
                 return EBADF;
@@ -110,31 +76,23 @@ int FolderDescriptors::openFd(SearchFolder& folder) {
             // opened by its path.
             if (m_open.size() >= m_limit)
                 return openByPath(folder);
-            fd = openat(parent->fd(), folder.name().c_str(), kFolderFlags | O_NOFOLLOW);
+            opened = openListedFolder({parent->fd(), folder.name().c_str(), {}, folder.self()},
+                                      again, false);
         } else {
-            const std::string& path = folder.name();
-            auto open = [&] {
-                if (folder.bare())
-                    return openat(AT_FDCWD, ".", kFolderFlags);
-                return path.empty()
-                           ? openat(AT_FDCWD, "/", kFolderFlags)
-                           : openLongPath(AT_FDCWD, path.c_str(), path.size(), kFolderFlags);
-            };
-            fd = m_open.empty() ? openWhenFree(open) : open();
+            opened = openStartFolder(folder.startPath(), m_open.empty());
         }
-        if (fd >= 0) {
-            folder.setFd(Fd(fd));
+        if (opened.fd) {
+            folder.setFd(std::move(opened.fd));
             add(folder);
-            return 0;
+            return parent ? learnIdentity(folder) : 0;
         }
-        const int error = errno;
-        if (!isOutOfDescriptors(error))
-            return error;
+        if (!isOutOfDescriptors(opened.error))
+            return opened.error;
         // Fewer free than the share promised: the rest of the process took
         // them. Give up cached descriptors, the parent's last.
         if (!letGoOfOldest(parent)) {
             if (!parent)
-                return error;
+                return opened.error;
             return openByPath(folder);
         }
     }
@@ -143,15 +101,10 @@ int FolderDescriptors::openFd(SearchFolder& folder) {
 int FolderDescriptors::openByPath(SearchFolder& folder) {
     const std::string path = folder.path();
     letGo(*folder.parent());
-    Fd fd(openWhenFree([&] {
-        return openLongPath(AT_FDCWD, path.c_str(), path.size(), kFolderFlags | O_NOFOLLOW);
-    }));
-    if (!fd)
-        return errno;
-    // Only the very folder that was listed: the path may lead elsewhere now.
-    if (!isListedEntry(fd.get(), folder.self()))
-        return ESTALE;
-    folder.setFd(std::move(fd));
+    Opened opened = openListedFolder({-1, folder.name().c_str(), path, folder.self()}, true, true);
+    if (!opened.fd)
+        return opened.error;
+    folder.setFd(std::move(opened.fd));
     add(folder);
     return 0;
 }

@@ -41,10 +41,13 @@ private:
         std::weak_ptr<SearchFolder> alive;
     };
 
-    int openFd(SearchFolder& folder);
+    // `again`: the folder was listed a while ago, and must still be what
+    // was listed.
+    int openFd(SearchFolder& folder, bool again);
     // Lets go of the parent's descriptor and opens the folder by its path.
     int openByPath(SearchFolder& folder);
-    int checkIdentity(SearchFolder& folder);
+    // Notes what an open folder is, where its listing could not tell.
+    int learnIdentity(SearchFolder& folder);
     std::vector<Open>::iterator find(const SearchFolder& folder);
     void add(SearchFolder& folder);
     void letGo(SearchFolder& folder);

@@ -22,28 +22,29 @@ FolderSearch::FolderSearch(FolderDescriptors& descriptors, std::shared_ptr<Searc
 
 FolderSearch::~FolderSearch() {
     if (m_recording)
-        m_folder->endRecord(false);
+        m_folder->record().end(false);
     if (m_reading)
         m_folder->stopReading();
 }
 
 APIRET FolderSearch::start() {
-    if (const Listing* prepared = m_folder->prepared()) {
+    if (const Listing* prepared = m_folder->readAhead().prepared()) {
         m_listing = prepared;
         return NO_ERROR;
     }
-    if ((m_mask & MUST_HAVE_DIRECTORY) && m_folder->recordComplete()) {
-        m_listing = &m_folder->record();
+    FolderRecord& folders = m_folder->record();
+    if ((m_mask & MUST_HAVE_DIRECTORY) && folders.complete()) {
+        m_listing = &folders.listing();
         return NO_ERROR;
     }
-    const bool record = skipsFolders(m_mask) && !m_folder->recordComplete();
+    const bool record = skipsFolders(m_mask) && !folders.complete();
     if (int error = m_descriptors.ensureOpen(*m_folder))
         return dosErrorFromErrno(error);
     m_reading = true;
     if (int error = m_folder->startReading(m_mask, record))
         return dosErrorFromErrno(error);
     if (record) {
-        m_folder->startRecord();
+        folders.start();
         m_recording = true;
     }
     m_listing = &m_folder->batch();
@@ -55,7 +56,7 @@ APIRET FolderSearch::end(APIRET code) {
     m_lastFolderName.clear();
     if (m_recording) {
         m_recording = false;
-        m_folder->endRecord(code == ERROR_NO_MORE_FILES);
+        m_folder->record().end(code == ERROR_NO_MORE_FILES);
     }
     if (m_reading) {
         m_reading = false;
@@ -83,7 +84,7 @@ APIRET FolderSearch::next(FILEFINDBUF4* record) {
             const EntryInfo& info = m_folder->infoOf(entry);
             const std::string_view name = m_listing->name(entry);
             if (m_recording && m_listing->isFolder(entry) &&
-                !m_folder->addToRecord(entry.kind, name, info))
+                !m_folder->record().add(entry.kind, name, info))
                 m_recording = false;
             // "." and ".." borrow another entry's record, which may carry that
             // name's hidden bit.

@@ -23,7 +23,7 @@ class SearchFolder;
 class FolderSearch {
 public:
     FolderSearch(FolderDescriptors& descriptors, std::shared_ptr<SearchFolder> folder, ULONG mask);
-    virtual ~FolderSearch();
+    ~FolderSearch();
 
     FolderSearch(const FolderSearch&) = delete;
     FolderSearch& operator=(const FolderSearch&) = delete;

@@ -1,9 +1,32 @@
 #include "Listing.hpp"
 
+#include <algorithm>
+
 void Listing::add(Kind kind, std::string_view name, const EntryInfo& info) {
     m_entries.push_back({info, static_cast<std::uint32_t>(m_names.size()),
                          static_cast<std::uint16_t>(name.size()), kind});
-    m_names.append(name).push_back('\0');
+    m_names.insert(m_names.end(), name.begin(), name.end());
+    m_names.push_back('\0');
+}
+
+void Listing::holdRoom(const Room& room) {
+    // Exactly that room: a vector reserves what it is asked for.
+    m_entries.reserve(room.entries);
+    m_names.reserve(room.nameBytes);
+    m_roomHeld = true;
+}
+
+Listing::Room Listing::grownRoom() const {
+    if (!m_roomHeld)
+        return kFirstRoom;
+    // Only what is full grows: the entries, or else the names, which then
+    // make space for the longest.
+    Room room{m_entries.capacity(), m_names.capacity()};
+    if (m_entries.size() == room.entries)
+        room.entries = std::max(kFirstRoom.entries, 2 * room.entries);
+    else
+        room.nameBytes = std::max(2 * room.nameBytes, m_names.size() + CCHMAXPATHCOMP);
+    return room;
 }
 
 void Listing::clear() {
@@ -16,4 +39,5 @@ void Listing::release() {
     m_entries = {};
     m_names = {};
     m_end = NO_ERROR;
+    m_roomHeld = false;
 }

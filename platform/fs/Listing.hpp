@@ -9,13 +9,16 @@
 //
 // "." and ".." carry only their kind: what they stand for is their folder's
 // own "." and "..", which the folder knows.
+//
+// A listing grows as it is added to, unless it holds a room of its own
+// (holdRoom): then it takes no more memory than that, and whoever fills it
+// grows the room, a step at a time, having first counted what the step costs.
 
 #include "DosFileSystem.hpp"
 #include "EntryInfo.hpp"
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,9 +32,22 @@ public:
         Kind kind;
     };
 
+    // Memory for entries, and for the bytes of their names with a zero each.
+    struct Room {
+        std::size_t entries;
+        std::size_t nameBytes;
+    };
+    // The first room of a listing that holds one: a short listing's, as
+    // small as a growing vector would hold it (a folder in a deep chain lists
+    // only ".", ".." and the next).
+    static constexpr Room kFirstRoom{4, 32};
+
     // The bytes one entry with a name of that length adds to a listing.
     static constexpr std::size_t entryBytes(std::size_t nameLength) {
         return sizeof(Entry) + nameLength + 1;
+    }
+    static constexpr std::size_t bytesFor(const Room& room) {
+        return room.entries * sizeof(Entry) + room.nameBytes;
     }
 
     const std::vector<Entry>& entries() const { return m_entries; }
@@ -50,7 +66,21 @@ public:
     void finish(APIRET end) { m_end = end; }
 
     // The memory the listing holds.
-    std::size_t bytes() const { return m_entries.capacity() * sizeof(Entry) + m_names.capacity(); }
+    std::size_t bytes() const { return bytesFor({m_entries.capacity(), m_names.capacity()}); }
+
+    // Holds memory for `room` and adds only within it from then on, until
+    // the listing is released.
+    void holdRoom(const Room& room);
+    // Whether one more entry with a name of that length fits: always, unless
+    // the listing holds a room.
+    bool fits(std::size_t nameLength) const {
+        return !m_roomHeld || (m_entries.size() < m_entries.capacity() &&
+                               m_names.capacity() - m_names.size() > nameLength);
+    }
+    // The room one step larger than the one held (the first room, if none
+    // is held): each step doubles what is full, as a growing vector would;
+    // names grow to leave space for any name.
+    Room grownRoom() const;
 
     // Empties the listing for more of the same folder, keeping its memory.
     void clear();
@@ -59,6 +89,8 @@ public:
 
 private:
     std::vector<Entry> m_entries;
-    std::string m_names;
+    // A vector, not a string: it holds exactly the room it is asked for.
+    std::vector<char> m_names;
     APIRET m_end = NO_ERROR;
+    bool m_roomHeld = false;
 };

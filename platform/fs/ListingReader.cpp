@@ -49,25 +49,31 @@ void ListingReader::read(Listing& listing, std::size_t most, ULONG mask, bool fo
             continue;
         }
         const auto* dirent = reinterpret_cast<const KernelDirent*>(m_buffer.get() + m_position);
-        m_position += dirent->length;
         const char* name = dirent->name;
         const std::size_t length = std::strlen(name);
         if (length >= CCHMAXPATHCOMP) {
             listing.finish(dosErrorFromErrno(ENAMETOOLONG));
             return;
         }
-        if (isDotOrDotDot(name)) {
+        const bool dots = isDotOrDotDot({name, length});
+        // The listing's type spares a look at entries that are not wanted,
+        // unless the file system does not tell it.
+        if (!dots && dirent->type != DT_UNKNOWN) {
+            const bool folder = dirent->type == DT_DIR;
+            const ULONG known = (folder ? FILE_DIRECTORY : 0) | hiddenByName({name, length});
+            if (!matchesMask(mask, known, FILE_DIRECTORY | FILE_HIDDEN) && !(folders && folder)) {
+                m_position += dirent->length;
+                continue;
+            }
+        }
+        // Left to be read once the listing has room for it.
+        if (!listing.fits(length))
+            return;
+        m_position += dirent->length;
+        if (dots) {
             listing.add(length == 1 ? Listing::Dot : Listing::DotDot, {name, length}, {});
             ++added;
             continue;
-        }
-        // The listing's type spares a look at entries that are not wanted,
-        // unless the file system does not tell it.
-        if (dirent->type != DT_UNKNOWN) {
-            const bool folder = dirent->type == DT_DIR;
-            const ULONG known = (folder ? FILE_DIRECTORY : 0) | (name[0] == '.' ? FILE_HIDDEN : 0);
-            if (!matchesMask(mask, known, FILE_DIRECTORY | FILE_HIDDEN) && !(folders && folder))
-                continue;
         }
         EntryInfo info;
         if (queryEntry(m_fd, name, dirent->type, &info) == ENOENT)

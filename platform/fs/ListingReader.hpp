@@ -26,8 +26,9 @@ public:
 
     explicit ListingReader(int folderFd);
 
-    // Adds the listing's next entries to `listing`, at most `most` of them,
-    // and finishes it at the end or on a failure. Entries that cannot match
+    // Adds the listing's next entries to `listing`, at most `most` of them
+    // and no more than fit its room (Listing::fits), and finishes it at the
+    // end or on a failure. Entries that cannot match
     // `mask` by what the listing says of them are skipped without being
     // looked at, unless they are folders and `folders` is set.
     void read(Listing& listing, std::size_t most, ULONG mask, bool folders);

@@ -5,14 +5,17 @@
 // before it reached, with the meaning a single resolution of the whole path
 // would have had.
 
+#include "Opened.hpp"
+
 #include <cstddef>
+#include <string_view>
 
 struct stat;
 
-// openat(baseFd, path, flags) for a path of any length. Returns the new file
-// descriptor, or -1 with errno set.
-int openLongPath(int baseFd, const char* path, std::size_t length, int flags);
+// openat(baseFd, path, flags) for a path of any length; `baseFd` (AT_FDCWD
+// or an open folder) is only borrowed.
+Opened openLongPath(int baseFd, std::string_view path, int flags);
 
 // stat(path) for a path of any length (symbolic links followed). Returns 0, or
-// -1 with errno set.
+// the errno of the failure.
 int statLongPath(const char* path, std::size_t length, struct stat* status);

@@ -11,46 +11,14 @@
 // the threads beneath (ReadAheadPool.hpp) never touch them.
 
 #include "Listing.hpp"
+#include "Prepared.hpp"
 
 #include <cstddef>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <vector>
 
 class ReadAheadPool;
-struct ReadAheadFolder;
 struct ReadAheadWalk;
-struct Prepared;
-
-// The subfolders of one folder that the walk will enter, in order; those it
-// does not take are dropped when it goes.
-class Upcoming {
-public:
-    Upcoming() = default;
-    Upcoming(ReadAheadPool& pool, std::vector<std::shared_ptr<ReadAheadFolder>> folders);
-    Upcoming(Upcoming&& other) noexcept = default;
-    // Swaps: the folders it had go with the other.
-    Upcoming& operator=(Upcoming&& other) noexcept;
-    virtual ~Upcoming();
-
-    // The subfolder the walk enters now, if it is `name` and next in line, and
-    // the threads prepared it whole: its listing, and its own subfolders.
-    bool take(std::string_view name, Prepared* prepared);
-
-private:
-    ReadAheadPool* m_pool = nullptr;
-    std::vector<std::shared_ptr<ReadAheadFolder>> m_folders;
-    std::size_t m_next = 0;
-};
-
-struct Prepared {
-    std::shared_ptr<const Listing> listing;
-    Upcoming subfolders;
-    // False when the threads had no room to take them on: the walk names
-    // them itself (ReadAhead::announce).
-    bool subfoldersKnown = false;
-};
 
 class ReadAhead {
 public:
@@ -64,7 +32,7 @@ public:
     static WalkStart forNewWalk(std::size_t walkHeld, std::size_t walkLeast, std::size_t walkMost);
 
     explicit ReadAhead(ReadAheadPool& pool);
-    virtual ~ReadAhead();
+    ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 

@@ -1,20 +1,19 @@
 #include "ReadAheadPool.hpp"
 
 #include "DescriptorBudget.hpp"
+#include "HeldDescriptors.hpp"
 #include "ListingReader.hpp"
-#include "LongPath.hpp"
+#include "openFolder.hpp"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
-#include <fcntl.h>   // openat, F_DUPFD_CLOEXEC
+#include <fcntl.h>   // fcntl, F_DUPFD_CLOEXEC
 #include <pthread.h> // pthread_create
 #include <sched.h>   // sched_getaffinity
 
 namespace {
-
-// Entries read between looks at the budget.
-constexpr std::size_t kBatch = 1024;
 
 // Threads for the CPUs this process may run on: none on a single one, where
 // they could only take turns with the walk.
@@ -35,41 +34,11 @@ std::size_t subfolderBytes(const std::string& path, const Listing& listing) {
     std::size_t bytes = 0;
     for (const auto& entry : listing.entries())
         if (entry.kind == Listing::Named && listing.isFolder(entry))
-            bytes += sizeof(ReadAheadFolder) + path.size() + 1 + entry.nameLength;
+            bytes += ReadAheadFolder::bytesFor(path.size() + 1 + entry.nameLength);
     return bytes;
 }
 
 } // namespace
-
-HeldDescriptors::HeldDescriptors(HeldDescriptors&& other) noexcept
-    : fd(std::move(other.fd)), m_pool(other.m_pool), m_count(std::exchange(other.m_count, 0)),
-      m_shared(other.m_shared) {}
-
-HeldDescriptors::~HeldDescriptors() {
-    fd.reset();
-    m_pool.giveDescriptors(m_count, m_shared);
-}
-
-bool HeldDescriptors::keep(std::size_t count) {
-    if (m_count < count) {
-        if (!m_pool.takeDescriptors(count - m_count))
-            return false;
-    } else {
-        m_pool.giveDescriptors(m_count - count);
-    }
-    m_count = count;
-    return true;
-}
-
-ReadAheadFolder::ReadAheadFolder(ReadAheadPool& pool, std::shared_ptr<ReadAheadWalk> walk,
-                                 std::string path, std::size_t nameLength, const EntryInfo& listed,
-                                 std::size_t counted)
-    : pool(pool), walk(std::move(walk)), path(std::move(path)), nameLength(nameLength),
-      listed(listed), counted(counted) {}
-
-ReadAheadFolder::~ReadAheadFolder() {
-    pool.giveBytes(counted);
-}
 
 ReadAheadPool& ReadAheadPool::shared() {
     static ReadAheadPool* pool = new ReadAheadPool();
@@ -103,37 +72,40 @@ void ReadAheadPool::startThreads() {
 
 void ReadAheadPool::allowDescriptors(std::size_t count) {
     std::lock_guard lock(m_mutex);
-    m_fdAllowance = count;
+    m_fds.setLimit(count);
     if (canWork())
         m_workReady.notify_all();
 }
 
 std::size_t ReadAheadPool::descriptorsHeld() {
     std::lock_guard lock(m_mutex);
-    return m_fdsHeld;
+    return m_fds.held();
 }
 
-bool ReadAheadPool::takeWithin(std::size_t& used, std::size_t count, const std::size_t& limit) {
+std::size_t ReadAheadPool::bytesHighWater() {
     std::lock_guard lock(m_mutex);
-    if (used + count > limit)
-        return false;
-    used += count;
-    return true;
+    return m_bytes.highWater();
+}
+
+std::size_t ReadAheadPool::descriptorsHighWater() {
+    std::lock_guard lock(m_mutex);
+    return m_fds.highWater();
 }
 
 bool ReadAheadPool::takeDescriptors(std::size_t count) {
-    return takeWithin(m_fdsHeld, count, m_fdAllowance);
+    std::lock_guard lock(m_mutex);
+    return m_fds.take(count);
 }
 
 void ReadAheadPool::giveDescriptors(std::size_t count, bool shared) {
     if (count == 0)
         return;
     std::lock_guard lock(m_mutex);
-    const bool wasShort = m_fdsHeld + 2 > m_fdAllowance;
-    m_fdsHeld -= count;
+    const bool wasShort = !m_fds.hasRoom(kDescriptorsToBegin);
+    m_fds.give(count);
     if (shared)
         --m_sharedFds;
-    // Only the moment a thread has room again (two descriptors) is worth
+    // Only the moment a thread has room again to begin a folder is worth
     // waking one for: with room to spare, none waits for it.
     if (wasShort && canWork())
         m_workReady.notify_one();
@@ -142,18 +114,19 @@ void ReadAheadPool::giveDescriptors(std::size_t count, bool shared) {
 void ReadAheadPool::backOff() {
     std::lock_guard lock(m_mutex);
     // The descriptor just refused is still counted as held.
-    m_fdAllowance = std::min(m_fdAllowance, m_fdsHeld - 1);
+    m_fds.setLimit(std::min(m_fds.limit(), m_fds.held() - 1));
 }
 
-bool ReadAheadPool::reserveBytes(std::size_t bytes) {
-    return takeWithin(m_bytes, bytes, kBudget);
+bool ReadAheadPool::takeBytes(std::size_t bytes) {
+    std::lock_guard lock(m_mutex);
+    return m_bytes.take(bytes);
 }
 
 void ReadAheadPool::giveBytes(std::size_t bytes) {
     std::lock_guard lock(m_mutex);
-    const bool wasFull = m_bytes >= kBudget;
-    m_bytes -= bytes;
-    if (wasFull && m_bytes < kBudget && canWork())
+    const bool wasShort = !m_bytes.hasRoom(Listing::bytesFor(Listing::kFirstRoom));
+    m_bytes.give(bytes);
+    if (wasShort && canWork())
         m_workReady.notify_all();
 }
 
@@ -171,7 +144,7 @@ std::shared_ptr<HeldDescriptors> ReadAheadPool::share(HeldDescriptors folderFd) 
     auto shared = std::make_shared<HeldDescriptors>(std::move(folderFd));
     std::lock_guard lock(m_mutex);
     // Shared descriptors leave at least half the allowance to the threads.
-    if (m_sharedFds >= std::min(kMaxSharedFds, m_fdAllowance / 2))
+    if (m_sharedFds >= std::min(kMaxSharedFds, m_fds.limit() / 2))
         return nullptr; // Closed once the lock is let go.
     ++m_sharedFds;
     shared->m_shared = true;
@@ -182,7 +155,7 @@ std::vector<ReadAheadPool::FolderPtr>
 ReadAheadPool::expand(const std::shared_ptr<ReadAheadWalk>& walk, const std::string& path,
                       int folderFd, const Listing& listing) {
     const std::size_t bytes = subfolderBytes(path, listing);
-    if (threads() == 0 || walk->ended || bytes == 0 || !reserveBytes(bytes))
+    if (threads() == 0 || walk->ended || bytes == 0 || !takeBytes(bytes))
         return {};
     // The walk keeps its own descriptor: the threads share a copy of it.
     std::shared_ptr<HeldDescriptors> parentFd;
@@ -210,7 +183,7 @@ ReadAheadPool::expandFrom(const std::shared_ptr<ReadAheadWalk>& walk, const std:
             std::string childPath;
             childPath.reserve(path.size() + 1 + name.size());
             childPath.append(path).append("/").append(name);
-            const std::size_t counted = sizeof(ReadAheadFolder) + childPath.size();
+            const std::size_t counted = ReadAheadFolder::bytesFor(childPath.size());
             folders.push_back(std::make_shared<ReadAheadFolder>(*this, walk, std::move(childPath),
                                                                 name.size(), entry.info, counted));
             bytes -= counted;
@@ -273,40 +246,55 @@ void ReadAheadPool::drop(std::span<const FolderPtr> folders) {
 }
 
 HeldDescriptors ReadAheadPool::prepare(ReadAheadFolder& folder, std::size_t taken) {
-    constexpr int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     HeldDescriptors held(*this, taken);
     std::shared_ptr<HeldDescriptors> parentFd = std::move(folder.parentFd);
     // One descriptor for the folder, and one more for a long path's pieces
     // while it is opened by its path.
-    if (!held.keep(parentFd ? 1 : 2))
+    if (!held.keep(parentFd ? 1 : kDescriptorsToBegin))
         return HeldDescriptors(*this, 0);
-    int error;
-    if (parentFd) {
-        // As the search itself opens it, relative to the folder that listed it.
-        held.fd.reset(openat(parentFd->fd.get(), folder.name(), flags));
-        error = errno;
-        parentFd.reset();
-    } else {
-        held.fd.reset(openLongPath(AT_FDCWD, folder.path.data(), folder.path.size(), flags));
-        error = errno;
-        held.keep(1); // The pieces' descriptor is closed again.
-        // Only the very folder that was listed: a path that now leads
-        // elsewhere, or a folder the listing could not identify, is the
-        // search's to find out about, relative to the folder it has open.
-        if (held.fd && !isListedEntry(held.fd.get(), folder.listed))
-            return HeldDescriptors(*this, 0);
-    }
-    if (!held.fd) {
-        if (isOutOfDescriptors(error))
+    // As the walk opens it: relative to the folder that listed it, or by its
+    // path and checked to be the very folder that was listed (a path that now
+    // leads elsewhere, or a folder the listing could not identify, is the
+    // walk's to find out about, relative to the folder it has open).
+    Opened opened = openListedFolder(
+        {parentFd ? parentFd->fd.get() : -1, folder.name(), folder.path, folder.listed}, false,
+        false);
+    parentFd.reset();
+    held.keep(1); // The pieces' descriptor, if any, is closed again.
+    if (!opened.fd) {
+        if (isOutOfDescriptors(opened.error))
             backOff();
         return HeldDescriptors(*this, 0);
     }
+    held.fd = std::move(opened.fd);
     ListingReader reader(held.fd.get());
-    while (!folder.listing.finished() && folder.listing.bytes() <= kBudget)
-        reader.read(folder.listing, kBatch, kEveryEntry, true);
+    while (!folder.listing.finished()) {
+        if (!growListing(folder))
+            return HeldDescriptors(*this, 0);
+        reader.read(folder.listing, SIZE_MAX, kEveryEntry, true);
+    }
     if (folder.listing.end() != ERROR_NO_MORE_FILES)
         return HeldDescriptors(*this, 0);
     return held;
+}
+
+bool ReadAheadPool::growListing(ReadAheadFolder& folder) {
+    const Listing::Room room = folder.listing.grownRoom();
+    const std::size_t more = Listing::bytesFor(room) - folder.listing.bytes();
+    if (!takeBytes(more))
+        return false;
+    folder.counted += more;
+    folder.listing.holdRoom(room);
+    // Exactly what was asked for, as the standard library gives it; a folder
+    // given more than it took is given up rather than held.
+    return folder.listing.bytes() <= Listing::bytesFor(room);
+}
+
+void ReadAheadPool::releaseListing(ReadAheadFolder& folder) {
+    const std::size_t bare = ReadAheadFolder::bytesFor(folder.path.size());
+    folder.listing.release();
+    giveBytes(folder.counted - bare);
+    folder.counted = bare;
 }
 
 void ReadAheadPool::run(const FolderPtr& folder, std::unique_lock<std::mutex>& lock,
@@ -318,14 +306,8 @@ void ReadAheadPool::run(const FolderPtr& folder, std::unique_lock<std::mutex>& l
     try {
         HeldDescriptors folderFd = prepare(*folder, taken);
         if (folderFd.fd) {
-            const std::size_t listingBytes = folder->listing.bytes();
-            folder->counted += listingBytes;
-            {
-                std::lock_guard budget(m_mutex);
-                m_bytes += listingBytes;
-            }
             const std::size_t bytes = subfolderBytes(folder->path, folder->listing);
-            if (bytes > 0 && !folder->walk->ended && reserveBytes(bytes))
+            if (bytes > 0 && !folder->walk->ended && takeBytes(bytes))
                 subfolders = expandFrom(folder->walk, folder->path, folder->listing, bytes,
                                         share(std::move(folderFd)));
             subfoldersKnown = bytes == 0 || !subfolders.empty();
@@ -337,7 +319,7 @@ void ReadAheadPool::run(const FolderPtr& folder, std::unique_lock<std::mutex>& l
         done = false;
     }
     if (!done)
-        folder->listing.release();
+        releaseListing(*folder);
     lock.lock();
     folder->state = done && !folder->walk->ended ? ReadAheadFolder::State::Done
                                                  : ReadAheadFolder::State::Abandoned;
@@ -359,7 +341,8 @@ bool ReadAheadPool::canWork() const {
         return true;
     // Otherwise it waits for the walk to consume: the walk never waits for a
     // folder no thread has begun.
-    return m_bytes < kBudget && m_fdsHeld + 2 <= m_fdAllowance;
+    return m_bytes.hasRoom(Listing::bytesFor(Listing::kFirstRoom)) &&
+           m_fds.hasRoom(kDescriptorsToBegin);
 }
 
 void ReadAheadPool::work() {
@@ -371,10 +354,11 @@ void ReadAheadPool::work() {
         if (folder->state == ReadAheadFolder::State::Pending) {
             if (folder->walk->ended) {
                 folder->state = ReadAheadFolder::State::Abandoned;
-            } else {
-                m_fdsHeld += 2;
+            } else if (m_fds.take(kDescriptorsToBegin)) { // As canWork saw.
                 folder->state = ReadAheadFolder::State::Running;
-                run(folder, lock, 2);
+                run(folder, lock, kDescriptorsToBegin);
+            } else {
+                folder->state = ReadAheadFolder::State::Abandoned;
             }
         }
         lock.unlock();

@@ -10,9 +10,12 @@
 // whole, and on any failure (running out of memory included) gives the folder
 // up: the walk then reads it itself.
 //
-// Every descriptor the pool holds counts against the allowance the walk gave
-// it (see DescriptorBudget): a thread waits for room before it takes a
-// folder, a folder that finds none is given up, and when the system refuses a
+// Every byte and descriptor the pool holds is taken from its budget before it
+// is held, through one rule (Allowance): the bytes of the folders to come and
+// of their listings, which a thread takes a step at a time as a listing grows,
+// within kBudget; the descriptors within the allowance the walk gave it (see
+// DescriptorBudget). A thread waits for room before it takes a folder; a
+// folder that finds none later is given up; when the system refuses a
 // descriptor all the same the allowance shrinks to what is held.
 //
 // Threading: the budget, the stack and every folder's state change under the
@@ -20,8 +23,9 @@
 // there; nothing polls. Folders and descriptors give back what they hold when
 // they go, taking the mutex, so none is destroyed while it is held.
 
-#include "Fd.hpp"
-#include "Listing.hpp"
+#include "Allowance.hpp"
+#include "ReadAheadFolder.hpp"
+#include "ReadAheadWalk.hpp"
 
 #include <atomic>
 #include <condition_variable>
@@ -32,66 +36,6 @@
 #include <span>
 #include <string>
 #include <vector>
-
-class ReadAheadPool;
-
-// One walk's share of the read-ahead: its folders are dropped once it ends.
-struct ReadAheadWalk {
-    std::atomic<bool> ended{false};
-};
-
-// Descriptors counted against the pool's allowance, and the one of them that
-// is open, if any: closed and given back when it goes.
-class HeldDescriptors {
-public:
-    HeldDescriptors(ReadAheadPool& pool, std::size_t count) : m_pool(pool), m_count(count) {}
-    HeldDescriptors(HeldDescriptors&& other) noexcept;
-    HeldDescriptors& operator=(HeldDescriptors&&) = delete;
-    virtual ~HeldDescriptors();
-
-    // Takes or gives back descriptors until it holds `count`; false if there
-    // is no room for them.
-    bool keep(std::size_t count);
-
-    Fd fd;
-
-private:
-    friend class ReadAheadPool;
-
-    ReadAheadPool& m_pool;
-    std::size_t m_count;
-    bool m_shared = false;
-};
-
-// One folder the walk will enter, as the threads prepare it.
-struct ReadAheadFolder {
-    enum class State { Pending, Running, Done, Abandoned };
-
-    ReadAheadFolder(ReadAheadPool& pool, std::shared_ptr<ReadAheadWalk> walk, std::string path,
-                    std::size_t nameLength, const EntryInfo& listed, std::size_t counted);
-    virtual ~ReadAheadFolder();
-    ReadAheadFolder(const ReadAheadFolder&) = delete;
-    ReadAheadFolder& operator=(const ReadAheadFolder&) = delete;
-
-    // Its name in its parent, the end of its path.
-    const char* name() const { return path.c_str() + path.size() - nameLength; }
-
-    ReadAheadPool& pool;
-    const std::shared_ptr<ReadAheadWalk> walk;
-    const std::string path;
-    const std::size_t nameLength;
-    const EntryInfo listed;
-    // The parent's descriptor to open it relative to; null: open it by its path.
-    std::shared_ptr<HeldDescriptors> parentFd;
-    State state = State::Pending;
-    Listing listing;
-    // Its own subfolders, in the pool's hands too, once it is Done; known
-    // unless the budget left no room for them.
-    std::vector<std::shared_ptr<ReadAheadFolder>> subfolders;
-    bool subfoldersKnown = false;
-    // The bytes of the budget it holds.
-    std::size_t counted;
-};
 
 class ReadAheadPool {
 public:
@@ -104,9 +48,12 @@ public:
     // With fewer descriptors than this the threads mostly wait for each
     // other's, and the walk alone is as fast (measured on /usr).
     static constexpr std::size_t kFewestDescriptors = 12;
-    // The most it needs: those it shares, and two for each thread while it
-    // opens a folder by a long path.
-    static constexpr std::size_t kMostDescriptors = kMaxSharedFds + 2 * kMaxThreads;
+    // What a thread takes to begin a folder: one descriptor for it, and one
+    // for a long path's pieces while it is opened by its path.
+    static constexpr std::size_t kDescriptorsToBegin = 2;
+    // The most it needs: those it shares, and what each thread takes.
+    static constexpr std::size_t kMostDescriptors =
+        kMaxSharedFds + kDescriptorsToBegin * kMaxThreads;
 
     // The process's pool. It is never destroyed, so that threads still at
     // work when the process ends touch nothing that has gone.
@@ -118,6 +65,9 @@ public:
     // The descriptors the pool may hold from now on, and those it holds.
     void allowDescriptors(std::size_t count);
     std::size_t descriptorsHeld();
+    // The most bytes and descriptors it has held at once, for tests.
+    std::size_t bytesHighWater();
+    std::size_t descriptorsHighWater();
 
     void endWalk(ReadAheadWalk& walk);
 
@@ -150,6 +100,11 @@ private:
     // Reads the folder whole; `taken` descriptors are counted for it already.
     // Gives its descriptor, still open, or none if it was given up.
     HeldDescriptors prepare(ReadAheadFolder& folder, std::size_t taken);
+    // Room for more of the folder's listing, taken from the budget first:
+    // false if the budget has none.
+    bool growListing(ReadAheadFolder& folder);
+    // Lets go of the listing of a folder given up, and of its bytes.
+    void releaseListing(ReadAheadFolder& folder);
     // Folders for the subfolders of `listing`, whose `bytes` of the budget
     // (subfolderBytes) are reserved already, on the stack for the threads.
     std::vector<FolderPtr> expandFrom(const std::shared_ptr<ReadAheadWalk>& walk,
@@ -160,12 +115,9 @@ private:
     // while fewer than kMaxSharedFds (and half the allowance) are shared.
     std::shared_ptr<HeldDescriptors> share(HeldDescriptors folderFd);
 
-    // Adds `count` to `used` unless that passes `limit`; both are read under
-    // the lock.
-    bool takeWithin(std::size_t& used, std::size_t count, const std::size_t& limit);
     bool takeDescriptors(std::size_t count);
     void giveDescriptors(std::size_t count, bool shared = false);
-    bool reserveBytes(std::size_t bytes);
+    bool takeBytes(std::size_t bytes);
     void giveBytes(std::size_t bytes);
     // The system had no descriptor to give: hold no more than now.
     void backOff();
@@ -179,8 +131,7 @@ private:
     std::vector<FolderPtr> m_stack;
     bool m_started = false;
     std::size_t m_waiting = 0; // Walks waiting in claim.
-    std::size_t m_bytes = 0;
-    std::size_t m_fdAllowance = 0;
-    std::size_t m_fdsHeld = 0;
+    Allowance m_bytes{kBudget};
+    Allowance m_fds{0};
     std::size_t m_sharedFds = 0;
 };

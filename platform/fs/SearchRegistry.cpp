@@ -126,8 +126,8 @@ int SearchRegistry::findFolder(std::string_view path, bool bare,
             // Served whole from the read-ahead, the folder needs no descriptor
             // until something below it is not.
             Prepared prepared;
-            if (enclosing.folder()->takeSubfolder(name, &prepared))
-                child->serve(std::move(prepared));
+            if (enclosing.folder()->readAhead().takeSubfolder(name, &prepared))
+                child->readAhead().serve(std::move(prepared));
             else if (int error = m_descriptors.openChild(*child))
                 return error;
             *folder = std::move(child);
@@ -147,7 +147,11 @@ int SearchRegistry::startWalk(std::string_view path, bool bare,
     const std::size_t share = start.walkDescriptors;
     m_descriptors.setLimit(share <= 2 ? share : std::min(share - 1, FolderDescriptors::kMost));
 
-    auto root = std::make_shared<SearchFolder>(std::string(path), bare, m_recordBudget);
+    const SearchFolder::Kind kind = bare           ? SearchFolder::Kind::CurrentFolder
+                                    : path.empty() ? SearchFolder::Kind::FileSystemRoot
+                                                   : SearchFolder::Kind::Path;
+    auto root = std::make_shared<SearchFolder>(kind, std::string(path), m_recordBudget,
+                                               std::move(start.readAhead));
     if (int error = m_descriptors.openRoot(*root))
         return error;
     // Queried through its descriptor, which needs no search permission.
@@ -155,7 +159,6 @@ int SearchRegistry::startWalk(std::string_view path, bool bare,
     if (int error = queryEntry(root->fd(), "", DT_DIR, &self))
         return error;
     root->setSelf(self);
-    root->setReadAhead(std::move(start.readAhead));
     *folder = std::move(root);
     return 0;
 }

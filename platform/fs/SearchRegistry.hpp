@@ -28,7 +28,7 @@ public:
     static SearchRegistry& forThisThread();
 
     SearchRegistry() = default;
-    virtual ~SearchRegistry();
+    ~SearchRegistry();
     SearchRegistry(const SearchRegistry&) = delete;
     SearchRegistry& operator=(const SearchRegistry&) = delete;
 
