@@ -1,3 +1,4 @@
+#include "AsNobody.hpp"
 #include "DosFileSystem.hpp"
 #include "TempTree.hpp"
 #include "WalkFigures.hpp"
@@ -73,8 +74,7 @@ std::uint64_t makeSiblingTrees(TempTree& tree, int count) {
 class ScanFolderFaults : public WalkModes {};
 
 TEST_P(ScanFolderFaults, UnlistableSubfolderIsCountedNotEnteredAndTheRestIsWalked) {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only root can take the identity of nobody";
+    SKIP_UNLESS_ROOT();
     TempTree tree;
     tree.makeFolder("before");
     tree.makeFile("before/f", 10);
@@ -87,8 +87,7 @@ TEST_P(ScanFolderFaults, UnlistableSubfolderIsCountedNotEnteredAndTheRestIsWalke
     tree.makeFile("zafter/h", 40);
     tree.makeFile("top", 50);
 
-    ChildWalk asNobody;
-    asNobody.asNobody = true;
+    const ChildWalk asNobody{.asNobody = true};
     const WalkFigures figures = walkFiguresInChild(tree.root(), asNobody);
     // "locked" and "searchOnly" add only their entries in the root's listing.
     const std::uint64_t bytes =
@@ -239,8 +238,7 @@ TEST_P(ScanFolderFaults, FolderPastTheLayersPathLimitIsCountedNotEntered) {
 }
 
 TEST_P(ScanFolderFaults, AttributeThatCannotBeReadLeavesItsFolderWhole) {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only root can take the identity of nobody";
+    SKIP_UNLESS_ROOT();
     TempTree tree;
     tree.makeFolder("private", 0700);
     tree.makeFile("private/inside", 1000);
@@ -250,8 +248,7 @@ TEST_P(ScanFolderFaults, AttributeThatCannotBeReadLeavesItsFolderWhole) {
     const std::uint64_t bytes =
         argumentBytes(tree) + tree.sizeOf("private") + makeSiblingTrees(tree, siblings);
 
-    ChildWalk asNobody;
-    asNobody.asNobody = true;
+    const ChildWalk asNobody{.asNobody = true};
     // Nobody may see the attribute's name but not its value: "user.secret"
     // counts as empty, 4 + 1 + 1 + 2 + 12 = 20 bytes, in a list of 24.
     // "private" is counted, not entered.
@@ -260,8 +257,7 @@ TEST_P(ScanFolderFaults, AttributeThatCannotBeReadLeavesItsFolderWhole) {
 }
 
 TEST_P(ScanFolderFaults, FolderReadableButNotSearchableGivesItsEntriesAsListed) {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only root can take the identity of nobody";
+    SKIP_UNLESS_ROOT();
     TempTree tree;
     tree.makeFolder("listOnly", 0744);
     tree.makeFile("listOnly/a", 100);
@@ -272,8 +268,7 @@ TEST_P(ScanFolderFaults, FolderReadableButNotSearchableGivesItsEntriesAsListed) 
     const int siblings = 8;
     const std::uint64_t siblingBytes = makeSiblingTrees(tree, siblings);
 
-    ChildWalk asNobody;
-    asNobody.asNobody = true;
+    const ChildWalk asNobody{.asNobody = true};
     // Inside "listOnly" nothing can be looked at: its files and its folder
     // count with size 0, and "sub" is not entered. Its "." and ".." are its
     // entry in the root and the root, which could be read.

@@ -2,6 +2,7 @@
 // and the title after a walk, the folder-check boxes, and closing the window
 // while a long walk runs.
 
+#include "AsNobody.hpp"
 #include "ChildProcess.hpp"
 #include "DosFileSystem.hpp"
 #include "TempTree.hpp"
@@ -398,27 +399,23 @@ TEST(ScanWorker, AFolderNameWithMarkupIsShownAsPlainText) {
     }
 }
 
-std::vector<std::string> asNobody(const std::string& folder) {
-    return {"setpriv",        "--reuid=65534",           "--regid=65534",
-            "--clear-groups", testpaths::diskusageExe(), folder};
-}
-
 // As a user who may not list the folder: the access-denied box, not a window
 // of zeros. A folder below the argument that cannot be listed stays counted
 // and is not entered.
 TEST(ScanWorker, AFolderTheUserMayNotListShowsTheAccessDeniedBox) {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only root can take the identity of nobody";
+    SKIP_UNLESS_ROOT();
     TempTree tree;
     tree.makeFolder("locked", 0700);
     tree.makeFile("locked/inside", 10);
     tree.makeFolder("outer");
     tree.makeFolder("outer/locked", 0700);
     tree.makeFile("outer/locked/inside", 10);
+    testsupport::NobodyChild nobody;
     {
         SCOPED_TRACE("the argument");
         XvfbSession x;
-        ChildProcess program(asNobody(tree.path("locked")), x.environment());
+        ChildProcess program(nobody.command(testpaths::diskusageExe(), {tree.path("locked")}),
+                             nobody.environment(x.environment()));
         std::optional<std::string> box =
             x.waitForWindow(XvfbSession::exactName("Usage error: return code 5"));
         ASSERT_TRUE(box) << program.standardError();
@@ -433,7 +430,8 @@ TEST(ScanWorker, AFolderTheUserMayNotListShowsTheAccessDeniedBox) {
     {
         SCOPED_TRACE("a folder below it");
         XvfbSession x;
-        ChildProcess program(asNobody(tree.path("outer")), x.environment());
+        ChildProcess program(nobody.command(testpaths::diskusageExe(), {tree.path("outer")}),
+                             nobody.environment(x.environment()));
         std::optional<std::string> window = x.waitForWindow("Disk usage - [0-9]+ Kb");
         ASSERT_TRUE(window) << program.standardError();
         EXPECT_EQ(fieldText(x, x.geometry(*window), statusField),

@@ -1,6 +1,8 @@
 #include "XvfbSession.hpp"
 
 #include <cerrno>
+#include <csignal>
+#include <fstream>
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
@@ -72,12 +74,42 @@ XvfbSession::XvfbSession(int width, int height) {
             std::string(":").append(readDisplayNumber(pipeEnds[0], std::chrono::seconds(30)));
     } catch (...) {
         close(pipeEnds[0]);
+        if (m_server)
+            stopServer();
         throw;
     }
     close(pipeEnds[0]);
 }
 
-XvfbSession::~XvfbSession() = default;
+XvfbSession::~XvfbSession() {
+    stopServer();
+    removeLeftovers();
+}
+
+void XvfbSession::stopServer() {
+    // Ended by SIGTERM, the server removes its socket and lock itself; one
+    // that does not end in time is killed.
+    if (!m_server->isRunning())
+        return;
+    ::kill(m_server->pid(), SIGTERM);
+    if (!m_server->waitForExit(std::chrono::seconds(10)))
+        m_server->kill();
+}
+
+void XvfbSession::removeLeftovers() const {
+    if (m_display.empty())
+        return;
+    // A server that died or was killed leaves its lock, which names it, and
+    // its socket. Once the lock names another server, both are that one's.
+    const std::string number = m_display.substr(1);
+    const std::string lock = "/tmp/.X" + number + "-lock";
+    std::ifstream lockFile(lock);
+    pid_t owner = 0;
+    if (!(lockFile >> owner) || owner != m_server->pid())
+        return;
+    unlink(("/tmp/.X11-unix/X" + number).c_str());
+    unlink(lock.c_str());
+}
 
 std::vector<std::string> XvfbSession::environment() const {
     return {"DISPLAY=" + m_display, "QT_QPA_PLATFORM=xcb"};
