@@ -196,9 +196,15 @@ std::vector<std::string> slowWalk(const std::string& folder) {
 constexpr int kSlowFolders = 60;
 constexpr std::chrono::milliseconds kSlowWalkLeast = (2 * kSlowFolders + 2) * kListingDelay;
 
+// "f0", "f1", ...: appended to a new string, since on "literal" + temporary
+// GCC 12 at -O3 warns falsely (-Wrestrict).
+std::string numbered(const char* prefix, int number) {
+    return std::string(prefix).append(std::to_string(number));
+}
+
 void makeSlowWalk(TempTree& tree) {
     for (int folder = 0; folder < kSlowFolders; ++folder) {
-        const std::string name = std::string("f").append(std::to_string(folder));
+        const std::string name = numbered("f", folder);
         tree.makeFolder(name);
         tree.makeFile(name + "/a", 1);
     }
@@ -248,7 +254,7 @@ TEST(ScanWorker, ShowsTheFolderBothSumsTheCountsAndTheTitle) {
 TEST(ScanWorker, ShowsTheTotalsAndEndsOnEscapeWithFewDescriptors) {
     TempTree tree;
     for (int top = 0; top < 6; ++top) {
-        const std::string folder = "f" + std::to_string(top);
+        const std::string folder = numbered("f", top);
         tree.makeFolder(folder);
         tree.makeFile(folder + "/a", 100 + top);
         for (int inner = 0; inner < 4; ++inner) {
