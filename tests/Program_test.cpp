@@ -85,7 +85,7 @@ TEST(Program, DraggingTheTitleBarMovesTheWindow) {
     ASSERT_TRUE(program.waitForWindow(mainWindow));
     testsupport::WindowGeometry before = program.geometry();
     x.drag(before.x + 100, before.y + 12, before.x + 200, before.y + 62);
-    testsupport::WindowGeometry after = program.geometry();
+    testsupport::WindowGeometry after = program.geometryOnceAt(before.x + 100, before.y + 50);
     EXPECT_EQ(after.x, before.x + 100);
     EXPECT_EQ(after.y, before.y + 50);
     EXPECT_EQ(after.width, 430);

@@ -435,13 +435,7 @@ TEST(ScanWorker, TheWindowComesUpAndCanBeMovedWhileALongWalkRuns) {
     x.drag(frame.x + 100, frame.y + 12, frame.x - 20, frame.y + 92);
     // The window follows the pointer's moves as it is served them: wait until
     // it has come to rest where the drag ended.
-    WindowGeometry moved{};
-    for (int attempt = 0; attempt < 250; ++attempt) {
-        moved = program.geometry();
-        if (moved.x == frame.x - 120 && moved.y == frame.y + 80)
-            break;
-        std::this_thread::sleep_for(20ms);
-    }
+    const WindowGeometry moved = program.geometryOnceAt(frame.x - 120, frame.y + 80);
     EXPECT_EQ(moved.x, frame.x - 120);
     EXPECT_EQ(moved.y, frame.y + 80);
 

@@ -1,6 +1,7 @@
 #include "ProgramOnX.hpp"
 
 #include <optional>
+#include <thread>
 
 namespace testsupport {
 
@@ -27,6 +28,16 @@ ProgramOnX::ProgramOnX(XvfbSession& x, const std::vector<std::string>& command,
                << " ms; on standard error: " << m_process.standardError();
     m_window = *found;
     return ::testing::AssertionSuccess();
+}
+
+WindowGeometry ProgramOnX::geometryOnceAt(int x, int y, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const WindowGeometry now = geometry();
+        if ((now.x == x && now.y == y) || std::chrono::steady_clock::now() >= deadline)
+            return now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 void ProgramOnX::expectEnd(int code, std::chrono::milliseconds within) {

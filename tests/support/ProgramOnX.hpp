@@ -32,6 +32,11 @@ public:
                   std::chrono::milliseconds timeout = std::chrono::seconds(20));
     const std::string& window() const { return m_window; }
     WindowGeometry geometry() { return m_x.geometry(m_window); }
+    // The geometry once the window stands at (x, y), as it comes to rest only
+    // after it has been served the pointer's moves of a drag; or as it stands
+    // when the time is up.
+    WindowGeometry geometryOnceAt(int x, int y,
+                                  std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
     void expectEnd(int code, std::chrono::milliseconds within = std::chrono::seconds(20));
     void expectEndOnKey(const std::string& key, int code = 0,
