@@ -9,6 +9,8 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -45,6 +47,23 @@ int valueAfter(const std::string& shellText, const std::string& name) {
         if (line.rfind(name + "=", 0) == 0)
             return std::stoi(line.substr(name.size() + 1));
     throw std::runtime_error("xdotool gave no " + name + " in: " + shellText);
+}
+
+// Whether a socket file is there that no server listens on.
+bool refusesConnections(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    path.copy(address.sun_path, path.size());
+    const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        return false;
+    const bool refused =
+        connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+        errno == ECONNREFUSED;
+    close(probe);
+    return refused;
 }
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -99,16 +118,18 @@ void XvfbSession::stopServer() {
 void XvfbSession::removeLeftovers() const {
     if (m_display.empty())
         return;
-    // A server that died or was killed leaves its lock, which names it, and
-    // its socket. Once the lock names another server, both are that one's.
+    // A server that died or was killed leaves its socket, and its lock if it
+    // made one (with -displayfd it makes none). Another server may have taken
+    // the display since: its socket answers, and a lock names it.
     const std::string number = m_display.substr(1);
+    const std::string socketPath = "/tmp/.X11-unix/X" + number;
+    if (refusesConnections(socketPath))
+        unlink(socketPath.c_str());
     const std::string lock = "/tmp/.X" + number + "-lock";
     std::ifstream lockFile(lock);
     pid_t owner = 0;
-    if (!(lockFile >> owner) || owner != m_server->pid())
-        return;
-    unlink(("/tmp/.X11-unix/X" + number).c_str());
-    unlink(lock.c_str());
+    if (lockFile >> owner && owner == m_server->pid())
+        unlink(lock.c_str());
 }
 
 std::vector<std::string> XvfbSession::environment() const {
