@@ -1,5 +1,7 @@
 #include "XvfbSession.hpp"
 
+#include "Fd.hpp"
+
 #include <cerrno>
 #include <csignal>
 #include <fstream>
@@ -56,14 +58,10 @@ bool refusesConnections(const std::string& path) {
     if (path.size() >= sizeof address.sun_path)
         return false;
     path.copy(address.sun_path, path.size());
-    const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (probe < 0)
-        return false;
-    const bool refused =
-        connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
-        errno == ECONNREFUSED;
-    close(probe);
-    return refused;
+    const Fd probe(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    return probe &&
+           connect(probe.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+           errno == ECONNREFUSED;
 }
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -81,23 +79,23 @@ XvfbSession::XvfbSession(int width, int height) {
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe2 failed");
+    const Fd readEnd(pipeEnds[0]);
+    Fd writeEnd(pipeEnds[1]);
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     try {
         m_server.reset(new ChildProcess(
             {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, {},
-            pipeEnds[1]));
-        close(pipeEnds[1]);
+            writeEnd.get()));
+        writeEnd.reset();
         // Appended to a new string, not "literal" + temporary: GCC 12 at -O3 warns
         // falsely (-Wrestrict) on the latter.
         m_display =
-            std::string(":").append(readDisplayNumber(pipeEnds[0], std::chrono::seconds(30)));
+            std::string(":").append(readDisplayNumber(readEnd.get(), std::chrono::seconds(30)));
     } catch (...) {
-        close(pipeEnds[0]);
         if (m_server)
             stopServer();
         throw;
     }
-    close(pipeEnds[0]);
 }
 
 XvfbSession::~XvfbSession() {
@@ -106,8 +104,8 @@ XvfbSession::~XvfbSession() {
 }
 
 void XvfbSession::stopServer() {
-    // Ended by SIGTERM, the server removes its socket and lock itself; one
-    // that does not end in time is killed.
+    // Ended by SIGTERM, the server removes what it made; one that does not
+    // end in time is killed.
     if (!m_server->isRunning())
         return;
     ::kill(m_server->pid(), SIGTERM);
