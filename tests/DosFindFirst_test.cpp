@@ -1,7 +1,7 @@
+#include "AsNobody.hpp"
 #include "DosFileSystem.hpp"
 #include "ExtendedAttributeList.hpp"
 #include "TempTree.hpp"
-#include "WalkFigures.hpp"
 
 #include <gtest/gtest.h>
 
@@ -232,12 +232,11 @@ TEST(DosFindFirst, SearchEndsForGoodAndHandlesBelongToTheirThread) {
 }
 
 TEST(DosFindFirst, UnreadableFolderIsAccessDenied) {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only root can take the identity of nobody";
+    SKIP_UNLESS_ROOT();
     TempTree tree;
     tree.makeFolder("locked", 0700);
     const std::string pattern = tree.path("locked") + "/*.*";
-    const int code = inChildAsNobody(
+    const int code = testsupport::inChildAsNobody(
         [](const void* context) {
             HDIR handle = HDIR_CREATE;
             FILEFINDBUF4 entry{};

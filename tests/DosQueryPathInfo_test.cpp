@@ -1,6 +1,6 @@
+#include "AsNobody.hpp"
 #include "DosFileSystem.hpp"
 #include "TempTree.hpp"
-#include "WalkFigures.hpp"
 
 #include <gtest/gtest.h>
 
@@ -67,13 +67,12 @@ TEST(DosQueryPathInfo, TellsFoldersAndFailures) {
 }
 
 TEST(DosQueryPathInfo, FolderBehindALockedOneIsAccessDenied) {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only root can take the identity of nobody";
+    SKIP_UNLESS_ROOT();
     TempTree tree;
     tree.makeFolder("locked", 0700);
     tree.makeFolder("locked/inside");
     const std::string path = tree.path("locked/inside");
-    const int code = inChildAsNobody(
+    const int code = testsupport::inChildAsNobody(
         [](const void* context) {
             FILESTATUS3 status{};
             return static_cast<int>(DosQueryPathInfo(static_cast<const char*>(context),
@@ -86,8 +85,7 @@ TEST(DosQueryPathInfo, FolderBehindALockedOneIsAccessDenied) {
 // A folder must be listable to pass; files keep their meaning, whatever their
 // permissions; search permission alone is not needed.
 TEST(DosQueryPathInfo, FolderThatCannotBeListedIsAccessDenied) {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only root can take the identity of nobody";
+    SKIP_UNLESS_ROOT();
     TempTree tree;
     tree.makeFolder("open");
     tree.makeFolder("locked", 0700);
@@ -115,7 +113,7 @@ TEST(DosQueryPathInfo, FolderThatCannotBeListedIsAccessDenied) {
         {tree.path("privateFile"), kFile},
     };
     for (const Case& c : cases) {
-        const int got = inChildAsNobody(
+        const int got = testsupport::inChildAsNobody(
             [](const void* context) {
                 FILESTATUS3 status{};
                 const APIRET code = DosQueryPathInfo(static_cast<const char*>(context),

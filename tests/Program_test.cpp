@@ -1,6 +1,7 @@
 // The real executable under a private X server, driven with xdotool.
 
 #include "ChildProcess.hpp"
+#include "ProgramOnX.hpp"
 #include "TempTree.hpp"
 #include "TestPaths.hpp"
 #include "XvfbSession.hpp"
@@ -13,6 +14,7 @@
 
 using namespace std::chrono_literals;
 using testsupport::ChildProcess;
+using testsupport::ProgramOnX;
 using testsupport::XvfbSession;
 
 namespace {
@@ -31,20 +33,18 @@ TEST(Program, AWrongArgumentCountShowsTheUsageBoxAndEndsWithCode1) {
     for (const auto& arguments : wrongCounts) {
         SCOPED_TRACE(arguments.size());
         XvfbSession x;
-        ChildProcess program(commandLine(arguments), x.environment());
-        std::optional<std::string> box = x.waitForWindow("Usage error");
-        ASSERT_TRUE(box);
+        ProgramOnX program(x, commandLine(arguments));
+        ASSERT_TRUE(program.waitForWindow("Usage error"));
         EXPECT_TRUE(x.visibleWindows(mainWindow).empty());
 
         // The message, as a triple click in it selects it whole.
-        testsupport::WindowGeometry where = x.geometry(*box);
+        testsupport::WindowGeometry where = program.geometry();
         x.click(where.x + where.width / 2, where.y + 17, 3);
         EXPECT_EQ(x.primarySelection(),
                   std::string("Usage: ") + testpaths::diskusageExe() + " <Folder>");
 
-        EXPECT_FALSE(program.waitForExit(300ms)); // waits for the user
-        x.pressKey(*box, "Return");
-        EXPECT_EQ(program.waitForExit(20s), 1) << program.standardError();
+        EXPECT_FALSE(program.process().waitForExit(300ms)); // waits for the user
+        program.expectEndOnKey("Return", 1);
     }
 }
 
@@ -56,45 +56,40 @@ TEST(Program, OneFolderShowsTheWindowCentredAtItsSize) {
         SCOPED_TRACE(c.width);
         XvfbSession x(c.width, c.height);
         TempTree folder;
-        ChildProcess program(commandLine({folder.root()}), x.environment());
-        std::optional<std::string> window = x.waitForWindow(mainWindow);
-        ASSERT_TRUE(window);
-        testsupport::WindowGeometry geometry = x.geometry(*window);
+        ProgramOnX program(x, commandLine({folder.root()}));
+        ASSERT_TRUE(program.waitForWindow(mainWindow));
+        testsupport::WindowGeometry geometry = program.geometry();
         EXPECT_EQ(geometry.width, 430);
         EXPECT_EQ(geometry.height, 190);
         EXPECT_EQ(geometry.x, c.x);
         EXPECT_EQ(geometry.y, c.y);
-        x.pressKey(*window, "Escape");
-        EXPECT_EQ(program.waitForExit(20s), 0) << program.standardError();
+        program.expectEndOnKey("Escape");
     }
 }
 
 TEST(Program, AClickOnTheCloseButtonEndsWithCode0) {
     XvfbSession x;
     TempTree folder;
-    ChildProcess program(commandLine({folder.root()}), x.environment());
-    std::optional<std::string> window = x.waitForWindow(mainWindow);
-    ASSERT_TRUE(window);
-    testsupport::WindowGeometry geometry = x.geometry(*window);
+    ProgramOnX program(x, commandLine({folder.root()}));
+    ASSERT_TRUE(program.waitForWindow(mainWindow));
+    testsupport::WindowGeometry geometry = program.geometry();
     // The button spans (403, 5) to (425, 27) from the frame's lower-left corner.
     x.click(geometry.x + 414, geometry.y + 190 - 16);
-    EXPECT_EQ(program.waitForExit(20s), 0) << program.standardError();
+    program.expectEnd(0);
 }
 
 TEST(Program, DraggingTheTitleBarMovesTheWindow) {
     XvfbSession x;
     TempTree folder;
-    ChildProcess program(commandLine({folder.root()}), x.environment());
-    std::optional<std::string> window = x.waitForWindow(mainWindow);
-    ASSERT_TRUE(window);
-    testsupport::WindowGeometry before = x.geometry(*window);
+    ProgramOnX program(x, commandLine({folder.root()}));
+    ASSERT_TRUE(program.waitForWindow(mainWindow));
+    testsupport::WindowGeometry before = program.geometry();
     x.drag(before.x + 100, before.y + 12, before.x + 200, before.y + 62);
-    testsupport::WindowGeometry after = x.geometry(*window);
+    testsupport::WindowGeometry after = program.geometryOnceAt(before.x + 100, before.y + 50);
     EXPECT_EQ(after.x, before.x + 100);
     EXPECT_EQ(after.y, before.y + 50);
     EXPECT_EQ(after.width, 430);
-    x.pressKey(*window, "Escape");
-    EXPECT_EQ(program.waitForExit(20s), 0) << program.standardError();
+    program.expectEndOnKey("Escape");
 }
 
 // The window manager is asked, before the window first shows, to give it no
@@ -102,14 +97,12 @@ TEST(Program, DraggingTheTitleBarMovesTheWindow) {
 TEST(Program, TheWindowAsksForNoWindowListEntry) {
     XvfbSession x;
     TempTree folder;
-    ChildProcess program(commandLine({folder.root()}), x.environment());
-    std::optional<std::string> window = x.waitForWindow("Disk usage - [0-9]+ Kb");
-    ASSERT_TRUE(window) << program.standardError();
-    const std::string states = x.run({"xprop", "-id", *window, "_NET_WM_STATE"}).output;
+    ProgramOnX program(x, commandLine({folder.root()}));
+    ASSERT_TRUE(program.waitForWindow("Disk usage - [0-9]+ Kb"));
+    const std::string states = x.run({"xprop", "-id", program.window(), "_NET_WM_STATE"}).output;
     EXPECT_NE(states.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << states;
     EXPECT_NE(states.find("_NET_WM_STATE_SKIP_PAGER"), std::string::npos) << states;
-    x.pressKey(*window, "Escape");
-    EXPECT_EQ(program.waitForExit(20s), 0) << program.standardError();
+    program.expectEndOnKey("Escape");
 }
 
 // Some launchers start programs with standard error (or more) closed, and
@@ -120,13 +113,10 @@ TEST(Program, StartedWithStandardDescriptorsClosedTheWindowStillComesAndCloses) 
         SCOPED_TRACE(closing);
         XvfbSession x;
         TempTree folder;
-        ChildProcess program({"sh", "-c", "exec env -u XDG_RUNTIME_DIR \"$0\" \"$@\" " + closing,
-                              testpaths::diskusageExe(), folder.root()},
-                             x.environment());
-        std::optional<std::string> window = x.waitForWindow("Disk usage - [0-9]+ Kb");
-        ASSERT_TRUE(window);
-        x.pressKey(*window, "Escape");
-        EXPECT_EQ(program.waitForExit(20s), 0);
+        ProgramOnX program(x, {"sh", "-c", "exec env -u XDG_RUNTIME_DIR \"$0\" \"$@\" " + closing,
+                               testpaths::diskusageExe(), folder.root()});
+        ASSERT_TRUE(program.waitForWindow("Disk usage - [0-9]+ Kb"));
+        program.expectEndOnKey("Escape");
     }
 }
 
@@ -135,11 +125,10 @@ TEST(Program, StartedWithStandardDescriptorsClosedTheWindowStillComesAndCloses) 
 TEST(Program, AFrameThatAnotherProgramDestroysClosesWithCode0) {
     XvfbSession x;
     TempTree folder;
-    ChildProcess program(commandLine({folder.root()}), x.environment());
-    std::optional<std::string> window = x.waitForWindow("Disk usage - [0-9]+ Kb");
-    ASSERT_TRUE(window) << program.standardError();
-    ASSERT_EQ(x.run({"xdotool", "windowclose", *window}).exitCode, 0);
-    EXPECT_EQ(program.waitForExit(20s), 0) << program.standardError();
+    ProgramOnX program(x, commandLine({folder.root()}));
+    ASSERT_TRUE(program.waitForWindow("Disk usage - [0-9]+ Kb"));
+    ASSERT_EQ(x.run({"xdotool", "windowclose", program.window()}).exitCode, 0);
+    program.expectEnd(0);
 }
 
 // A fatal error of Qt after start (here: a platform without a screen) ends the

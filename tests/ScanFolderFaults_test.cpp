@@ -1,4 +1,6 @@
+#include "AsNobody.hpp"
 #include "DosFileSystem.hpp"
+#include "Fd.hpp"
 #include "TempTree.hpp"
 #include "WalkFigures.hpp"
 #include "WalkModes.hpp"
@@ -23,20 +25,16 @@ namespace {
 std::vector<std::uint64_t> chainSizes(const std::string& start, int levels,
                                       const std::string& name) {
     std::vector<std::uint64_t> sizes;
-    int fd = open(start.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    for (int level = 0; fd >= 0; ++level) {
+    Fd fd(open(start.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (int level = 0; fd; ++level) {
         struct stat status;
-        if (fstat(fd, &status) != 0)
+        if (fstat(fd.get(), &status) != 0)
             break;
         sizes.push_back(static_cast<std::uint64_t>(status.st_size));
         if (level == levels)
             break;
-        const int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        close(fd);
-        fd = next;
+        fd = Fd(openat(fd.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     }
-    if (fd >= 0)
-        close(fd);
     if (sizes.size() != static_cast<std::size_t>(levels) + 1)
         throw std::runtime_error("chain cut short below " + start);
     return sizes;
@@ -73,8 +71,7 @@ std::uint64_t makeSiblingTrees(TempTree& tree, int count) {
 class ScanFolderFaults : public WalkModes {};
 
 TEST_P(ScanFolderFaults, UnlistableSubfolderIsCountedNotEnteredAndTheRestIsWalked) {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only root can take the identity of nobody";
+    SKIP_UNLESS_ROOT();
     TempTree tree;
     tree.makeFolder("before");
     tree.makeFile("before/f", 10);
@@ -87,8 +84,7 @@ TEST_P(ScanFolderFaults, UnlistableSubfolderIsCountedNotEnteredAndTheRestIsWalke
     tree.makeFile("zafter/h", 40);
     tree.makeFile("top", 50);
 
-    ChildWalk asNobody;
-    asNobody.asNobody = true;
+    const ChildWalk asNobody{.asNobody = true};
     const WalkFigures figures = walkFiguresInChild(tree.root(), asNobody);
     // "locked" and "searchOnly" add only their entries in the root's listing.
     const std::uint64_t bytes =
@@ -135,20 +131,18 @@ TEST_P(ScanFolderFaults, TreeFarDeeperThanThePathLimitIsWalkedWithFewDescriptors
     const std::string deepest = tree.makeChain("", levels, "d");
     ASSERT_GT(tree.path(deepest).size(), 4096u * 2);
     // A file at the bottom shows that the walk got there.
-    const int bottom = open(tree.path("").c_str(), O_RDONLY | O_DIRECTORY);
-    ASSERT_GE(bottom, 0);
-    int fd = bottom;
+    Fd fd(open(tree.path("").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(fd);
     for (int level = 0; level < levels; ++level) {
-        const int next = openat(fd, "d", O_RDONLY | O_DIRECTORY);
-        close(fd);
-        fd = next;
-        ASSERT_GE(fd, 0);
+        fd = Fd(openat(fd.get(), "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        ASSERT_TRUE(fd);
     }
-    const int file = openat(fd, "bottom", O_WRONLY | O_CREAT, 0644);
-    ASSERT_GE(file, 0);
-    ASSERT_EQ(write(file, "1234567", 7), 7);
-    close(file);
-    close(fd);
+    {
+        const Fd file(openat(fd.get(), "bottom", O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+        ASSERT_TRUE(file);
+        ASSERT_EQ(write(file.get(), "1234567", 7), 7);
+    }
+    fd.reset();
 
     ChildWalk fewFiles;
     fewFiles.fileLimit = 64;
@@ -168,25 +162,23 @@ TEST_P(ScanFolderFaults, DeepTreeWithSiblingsAtEveryLevelIsWalkedWithFewDescript
     TempTree tree;
     const int levels = 60;
     std::uint64_t bytes = argumentBytes(tree);
-    int fd = open(tree.root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
+    Fd fd(open(tree.root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(fd);
     std::uint64_t parentSize = tree.sizeOf("..");
     for (int level = 0; level < levels; ++level) {
-        const int file = openat(fd, "file", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        ASSERT_GE(file, 0);
-        ASSERT_EQ(ftruncate(file, level), 0);
-        close(file);
-        ASSERT_EQ(mkdirat(fd, "leaf", 0755), 0);
-        const int leafFile = openat(fd, "leaf/z", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        ASSERT_GE(leafFile, 0);
-        ASSERT_EQ(ftruncate(leafFile, 1), 0);
-        close(leafFile);
+        const Fd file(openat(fd.get(), "file", O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+        ASSERT_TRUE(file);
+        ASSERT_EQ(ftruncate(file.get(), level), 0);
+        ASSERT_EQ(mkdirat(fd.get(), "leaf", 0755), 0);
+        const Fd leafFile(openat(fd.get(), "leaf/z", O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+        ASSERT_TRUE(leafFile);
+        ASSERT_EQ(ftruncate(leafFile.get(), 1), 0);
         if (level + 1 < levels) {
-            ASSERT_EQ(mkdirat(fd, "next", 0755), 0);
+            ASSERT_EQ(mkdirat(fd.get(), "next", 0755), 0);
         }
         struct stat here, leaf;
-        ASSERT_EQ(fstat(fd, &here), 0);
-        ASSERT_EQ(fstatat(fd, "leaf", &leaf, AT_SYMLINK_NOFOLLOW), 0);
+        ASSERT_EQ(fstat(fd.get(), &here), 0);
+        ASSERT_EQ(fstatat(fd.get(), "leaf", &leaf, AT_SYMLINK_NOFOLLOW), 0);
         // This level's entry in its parent, its "." and "..", a level below
         // the argument; then its file, and the leaf walked with its file.
         if (level > 0)
@@ -195,13 +187,11 @@ TEST_P(ScanFolderFaults, DeepTreeWithSiblingsAtEveryLevelIsWalkedWithFewDescript
                  static_cast<std::uint64_t>(here.st_size) + 1;
         parentSize = static_cast<std::uint64_t>(here.st_size);
         if (level + 1 < levels) {
-            const int next = openat(fd, "next", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            close(fd);
-            fd = next;
-            ASSERT_GE(fd, 0);
+            fd = Fd(openat(fd.get(), "next", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            ASSERT_TRUE(fd);
         }
     }
-    close(fd);
+    fd.reset();
 
     ChildWalk fewFiles;
     fewFiles.fileLimit = 40;
@@ -239,8 +229,7 @@ TEST_P(ScanFolderFaults, FolderPastTheLayersPathLimitIsCountedNotEntered) {
 }
 
 TEST_P(ScanFolderFaults, AttributeThatCannotBeReadLeavesItsFolderWhole) {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only root can take the identity of nobody";
+    SKIP_UNLESS_ROOT();
     TempTree tree;
     tree.makeFolder("private", 0700);
     tree.makeFile("private/inside", 1000);
@@ -250,8 +239,7 @@ TEST_P(ScanFolderFaults, AttributeThatCannotBeReadLeavesItsFolderWhole) {
     const std::uint64_t bytes =
         argumentBytes(tree) + tree.sizeOf("private") + makeSiblingTrees(tree, siblings);
 
-    ChildWalk asNobody;
-    asNobody.asNobody = true;
+    const ChildWalk asNobody{.asNobody = true};
     // Nobody may see the attribute's name but not its value: "user.secret"
     // counts as empty, 4 + 1 + 1 + 2 + 12 = 20 bytes, in a list of 24.
     // "private" is counted, not entered.
@@ -260,8 +248,7 @@ TEST_P(ScanFolderFaults, AttributeThatCannotBeReadLeavesItsFolderWhole) {
 }
 
 TEST_P(ScanFolderFaults, FolderReadableButNotSearchableGivesItsEntriesAsListed) {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only root can take the identity of nobody";
+    SKIP_UNLESS_ROOT();
     TempTree tree;
     tree.makeFolder("listOnly", 0744);
     tree.makeFile("listOnly/a", 100);
@@ -272,8 +259,7 @@ TEST_P(ScanFolderFaults, FolderReadableButNotSearchableGivesItsEntriesAsListed) 
     const int siblings = 8;
     const std::uint64_t siblingBytes = makeSiblingTrees(tree, siblings);
 
-    ChildWalk asNobody;
-    asNobody.asNobody = true;
+    const ChildWalk asNobody{.asNobody = true};
     // Inside "listOnly" nothing can be looked at: its files and its folder
     // count with size 0, and "sub" is not entered. Its "." and ".." are its
     // entry in the root and the root, which could be read.

@@ -2,8 +2,9 @@
 // and the title after a walk, the folder-check boxes, and closing the window
 // while a long walk runs.
 
-#include "ChildProcess.hpp"
+#include "AsNobody.hpp"
 #include "DosFileSystem.hpp"
+#include "ProgramOnX.hpp"
 #include "TempTree.hpp"
 #include "TestPaths.hpp"
 #include "XvfbSession.hpp"
@@ -29,7 +30,7 @@
 #include <vector>
 
 using namespace std::chrono_literals;
-using testsupport::ChildProcess;
+using testsupport::ProgramOnX;
 using testsupport::WindowGeometry;
 using testsupport::XvfbSession;
 
@@ -134,21 +135,11 @@ std::vector<std::string> commandLine(const std::string& folder) {
     return {testpaths::diskusageExe(), folder};
 }
 
-void expectCleanEnd(ChildProcess& program, std::chrono::milliseconds within) {
-    EXPECT_EQ(program.waitForExit(within), 0);
-    EXPECT_EQ(program.standardError().find("Sanitizer"), std::string::npos)
-        << program.standardError();
-}
-
 // For a program that is to be closed during its walk and end within a second.
 // The leak check that the address sanitizer makes at exit scans the whole heap
 // with every thread stopped, which alone may take a second; the tests whose
 // walks run to their end check for leaks.
-std::vector<std::string> midWalkEnvironment(const XvfbSession& x) {
-    std::vector<std::string> environment = x.environment();
-    environment.push_back("ASAN_OPTIONS=detect_leaks=0");
-    return environment;
-}
+const std::vector<std::string> midWalkEnvironment = {"ASAN_OPTIONS=detect_leaks=0"};
 
 // Each folder-listing call of the walk is held back this long, so that a walk
 // lasts at least as many of these as it makes such calls, however fast the
@@ -195,9 +186,15 @@ std::vector<std::string> slowWalk(const std::string& folder) {
 constexpr int kSlowFolders = 60;
 constexpr std::chrono::milliseconds kSlowWalkLeast = (2 * kSlowFolders + 2) * kListingDelay;
 
+// "f0", "f1", ...: appended to a new string, since on "literal" + temporary
+// GCC 12 at -O3 warns falsely (-Wrestrict).
+std::string numbered(const char* prefix, int number) {
+    return std::string(prefix).append(std::to_string(number));
+}
+
 void makeSlowWalk(TempTree& tree) {
     for (int folder = 0; folder < kSlowFolders; ++folder) {
-        const std::string name = std::string("f").append(std::to_string(folder));
+        const std::string name = numbered("f", folder);
         tree.makeFolder(name);
         tree.makeFile(name + "/a", 1);
     }
@@ -225,20 +222,18 @@ TEST(ScanWorker, ShowsTheFolderBothSumsTheCountsAndTheTitle) {
     }
 
     XvfbSession x;
-    ChildProcess program(commandLine(tree.root()), x.environment());
+    ProgramOnX program(x, commandLine(tree.root()));
     // The title changes last, so the fields hold their results by then.
-    std::optional<std::string> window = x.waitForWindow(titleOf(figures));
-    ASSERT_TRUE(window) << program.standardError();
-    const WindowGeometry frame = x.geometry(*window);
+    ASSERT_TRUE(program.waitForWindow(titleOf(figures)));
+    const WindowGeometry frame = program.geometry();
     EXPECT_EQ(fieldText(x, frame, folderField), tree.root());
     EXPECT_EQ(fieldText(x, frame, spaceUsedField), std::to_string(figures.fileBytes));
     EXPECT_EQ(fieldText(x, frame, totalSpaceField), std::to_string(figures.usedBytes));
     EXPECT_EQ(fieldText(x, frame, statusField), statusOf(figures));
 
     // The results stay until the user closes the window.
-    EXPECT_FALSE(program.waitForExit(300ms));
-    x.pressKey(*window, "Escape");
-    expectCleanEnd(program, 20s);
+    EXPECT_FALSE(program.process().waitForExit(300ms));
+    program.expectEndOnKey("Escape");
 }
 
 // Under a low limit of open files the window system and the walk share the
@@ -247,7 +242,7 @@ TEST(ScanWorker, ShowsTheFolderBothSumsTheCountsAndTheTitle) {
 TEST(ScanWorker, ShowsTheTotalsAndEndsOnEscapeWithFewDescriptors) {
     TempTree tree;
     for (int top = 0; top < 6; ++top) {
-        const std::string folder = "f" + std::to_string(top);
+        const std::string folder = numbered("f", top);
         tree.makeFolder(folder);
         tree.makeFile(folder + "/a", 100 + top);
         for (int inner = 0; inner < 4; ++inner) {
@@ -262,16 +257,13 @@ TEST(ScanWorker, ShowsTheTotalsAndEndsOnEscapeWithFewDescriptors) {
     for (int limit : {8, 20}) {
         SCOPED_TRACE("limit " + std::to_string(limit));
         XvfbSession x;
-        ChildProcess program({"prlimit", "--nofile=" + std::to_string(limit),
-                              testpaths::diskusageExe(), tree.root()},
-                             x.environment());
-        std::optional<std::string> window = x.waitForWindow(titleOf(figures));
-        ASSERT_TRUE(window) << program.standardError();
-        const WindowGeometry frame = x.geometry(*window);
+        ProgramOnX program(x, {"prlimit", "--nofile=" + std::to_string(limit),
+                               testpaths::diskusageExe(), tree.root()});
+        ASSERT_TRUE(program.waitForWindow(titleOf(figures)));
+        const WindowGeometry frame = program.geometry();
         EXPECT_EQ(fieldText(x, frame, statusField), statusOf(figures));
         EXPECT_EQ(fieldText(x, frame, totalSpaceField), std::to_string(figures.usedBytes));
-        x.pressKey(*window, "Escape");
-        expectCleanEnd(program, 20s);
+        program.expectEndOnKey("Escape");
     }
 }
 
@@ -294,14 +286,12 @@ TEST(ScanWorker, ShowsTheFolderExactlyAsTyped) {
         SCOPED_TRACE(c.typed);
         const Figures figures = figuresOf(c.folder);
         XvfbSession x;
-        ChildProcess program(commandLine(c.typed), x.environment());
-        std::optional<std::string> window = x.waitForWindow(titleOf(figures));
-        ASSERT_TRUE(window) << program.standardError();
-        const WindowGeometry frame = x.geometry(*window);
+        ProgramOnX program(x, commandLine(c.typed));
+        ASSERT_TRUE(program.waitForWindow(titleOf(figures)));
+        const WindowGeometry frame = program.geometry();
         EXPECT_EQ(fieldText(x, frame, folderField), c.typed);
         EXPECT_EQ(fieldText(x, frame, statusField), statusOf(figures));
-        x.pressKey(*window, "Escape");
-        expectCleanEnd(program, 20s);
+        program.expectEndOnKey("Escape");
     }
     std::filesystem::current_path(before);
 }
@@ -331,16 +321,14 @@ TEST(ScanWorker, AFolderThatFailsTheCheckShowsItsBoxThenTheWindowCloses) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         XvfbSession x;
-        ChildProcess program(commandLine(c.folder), x.environment());
-        std::optional<std::string> box = x.waitForWindow(c.title);
-        ASSERT_TRUE(box) << program.standardError();
-        const WindowGeometry where = x.geometry(*box);
+        ProgramOnX program(x, commandLine(c.folder));
+        ASSERT_TRUE(program.waitForWindow(c.title));
+        const WindowGeometry where = program.geometry();
         x.click(where.x + where.width / 2, where.y + 17, 3);
         EXPECT_EQ(x.primarySelection(), c.message);
 
-        EXPECT_FALSE(program.waitForExit(300ms)); // the box waits for the user
-        x.pressKey(*box, "Return");
-        expectCleanEnd(program, 20s);
+        EXPECT_FALSE(program.process().waitForExit(300ms)); // the box waits for the user
+        program.expectEndOnKey("Return");
     }
 }
 
@@ -349,11 +337,10 @@ TEST(ScanWorker, AFolderThatFailsTheCheckShowsItsBoxThenTheWindowCloses) {
 TEST(ScanWorker, ABoxThatAnotherProgramDestroysCountsAsAnswered) {
     TempTree tree;
     XvfbSession x;
-    ChildProcess program(commandLine(tree.path("missing")), x.environment());
-    std::optional<std::string> box = x.waitForWindow("Usage error: return code 2");
-    ASSERT_TRUE(box) << program.standardError();
-    ASSERT_EQ(x.run({"xdotool", "windowclose", *box}).exitCode, 0);
-    expectCleanEnd(program, 20s);
+    ProgramOnX program(x, commandLine(tree.path("missing")));
+    ASSERT_TRUE(program.waitForWindow("Usage error: return code 2"));
+    ASSERT_EQ(x.run({"xdotool", "windowclose", program.window()}).exitCode, 0);
+    program.expectEnd(0);
 }
 
 // A folder name that holds markup is shown as typed, never rendered: no bold
@@ -368,16 +355,14 @@ TEST(ScanWorker, AFolderNameWithMarkupIsShownAsPlainText) {
         const std::string folder = tree.path(name);
         const std::string opened = tree.path("opened-" + std::to_string(&name - names));
         XvfbSession x;
-        std::vector<std::string> environment = x.environment();
-        environment.push_back("ASAN_OPTIONS=detect_leaks=0"); // no leak check under a tracer
         // Only the traced calls stop at the tracer, so the box comes up at
-        // full speed.
-        ChildProcess program({"strace", "-f", "--seccomp-bpf", "-qq", "-e", "trace=open,openat",
-                              "-o", opened, testpaths::diskusageExe(), folder},
-                             environment);
-        std::optional<std::string> box = x.waitForWindow("Usage error: return code [0-9]+");
-        ASSERT_TRUE(box) << program.standardError();
-        const WindowGeometry where = x.geometry(*box);
+        // full speed. No leak check under a tracer.
+        ProgramOnX program(x,
+                           {"strace", "-f", "--seccomp-bpf", "-qq", "-e", "trace=open,openat", "-o",
+                            opened, testpaths::diskusageExe(), folder},
+                           {"ASAN_OPTIONS=detect_leaks=0"});
+        ASSERT_TRUE(program.waitForWindow("Usage error: return code [0-9]+"));
+        const WindowGeometry where = program.geometry();
         const std::string message = "Please check that " + folder + " exists and may be accessed.";
         // A triple click whose clicks a loaded machine spaces too far apart
         // selects a word only: select again, since no try can make a rendered
@@ -388,8 +373,7 @@ TEST(ScanWorker, AFolderNameWithMarkupIsShownAsPlainText) {
             selected = x.primarySelection();
         }
         EXPECT_EQ(selected, message);
-        x.pressKey(*box, "Return");
-        expectCleanEnd(program, 20s);
+        program.expectEndOnKey("Return");
 
         std::ifstream trace(opened);
         const std::string calls{std::istreambuf_iterator<char>(trace), {}};
@@ -398,48 +382,39 @@ TEST(ScanWorker, AFolderNameWithMarkupIsShownAsPlainText) {
     }
 }
 
-std::vector<std::string> asNobody(const std::string& folder) {
-    return {"setpriv",        "--reuid=65534",           "--regid=65534",
-            "--clear-groups", testpaths::diskusageExe(), folder};
-}
-
 // As a user who may not list the folder: the access-denied box, not a window
 // of zeros. A folder below the argument that cannot be listed stays counted
 // and is not entered.
 TEST(ScanWorker, AFolderTheUserMayNotListShowsTheAccessDeniedBox) {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only root can take the identity of nobody";
+    SKIP_UNLESS_ROOT();
     TempTree tree;
     tree.makeFolder("locked", 0700);
     tree.makeFile("locked/inside", 10);
     tree.makeFolder("outer");
     tree.makeFolder("outer/locked", 0700);
     tree.makeFile("outer/locked/inside", 10);
+    testsupport::NobodyChild nobody;
     {
         SCOPED_TRACE("the argument");
         XvfbSession x;
-        ChildProcess program(asNobody(tree.path("locked")), x.environment());
-        std::optional<std::string> box =
-            x.waitForWindow(XvfbSession::exactName("Usage error: return code 5"));
-        ASSERT_TRUE(box) << program.standardError();
-        const WindowGeometry where = x.geometry(*box);
+        ProgramOnX program(x, nobody.command(testpaths::diskusageExe(), {tree.path("locked")}),
+                           nobody.environment());
+        ASSERT_TRUE(program.waitForWindow(XvfbSession::exactName("Usage error: return code 5")));
+        const WindowGeometry where = program.geometry();
         x.click(where.x + where.width / 2, where.y + 17, 3);
         EXPECT_EQ(x.primarySelection(),
                   "Please check that " + tree.path("locked") + " exists and may be accessed.");
-        EXPECT_FALSE(program.waitForExit(300ms)); // the box waits for the user
-        x.pressKey(*box, "Return");
-        expectCleanEnd(program, 20s);
+        EXPECT_FALSE(program.process().waitForExit(300ms)); // the box waits for the user
+        program.expectEndOnKey("Return");
     }
     {
         SCOPED_TRACE("a folder below it");
         XvfbSession x;
-        ChildProcess program(asNobody(tree.path("outer")), x.environment());
-        std::optional<std::string> window = x.waitForWindow("Disk usage - [0-9]+ Kb");
-        ASSERT_TRUE(window) << program.standardError();
-        EXPECT_EQ(fieldText(x, x.geometry(*window), statusField),
-                  "Found 0 files and 1 subfolders.");
-        x.pressKey(*window, "Escape");
-        expectCleanEnd(program, 20s);
+        ProgramOnX program(x, nobody.command(testpaths::diskusageExe(), {tree.path("outer")}),
+                           nobody.environment());
+        ASSERT_TRUE(program.waitForWindow("Disk usage - [0-9]+ Kb"));
+        EXPECT_EQ(fieldText(x, program.geometry(), statusField), "Found 0 files and 1 subfolders.");
+        program.expectEndOnKey("Escape");
     }
 }
 
@@ -451,30 +426,22 @@ TEST(ScanWorker, TheWindowComesUpAndCanBeMovedWhileALongWalkRuns) {
     TempTree tree;
     makeSlowWalk(tree);
     XvfbSession x;
-    ChildProcess program(slowWalk(tree.root()), midWalkEnvironment(x));
-    std::optional<std::string> window = x.waitForWindow("Disk usage");
-    ASSERT_TRUE(window) << program.standardError();
-    const WindowGeometry frame = x.geometry(*window);
+    ProgramOnX program(x, slowWalk(tree.root()), midWalkEnvironment);
+    ASSERT_TRUE(program.waitForWindow("Disk usage"));
+    const WindowGeometry frame = program.geometry();
     EXPECT_EQ(fieldText(x, frame, statusField), "Examining disk usage...");
 
     // Drag the title bar, the band of 25 pixels at the top, by (-120, 80).
     x.drag(frame.x + 100, frame.y + 12, frame.x - 20, frame.y + 92);
     // The window follows the pointer's moves as it is served them: wait until
     // it has come to rest where the drag ended.
-    WindowGeometry moved{};
-    for (int attempt = 0; attempt < 250; ++attempt) {
-        moved = x.geometry(*window);
-        if (moved.x == frame.x - 120 && moved.y == frame.y + 80)
-            break;
-        std::this_thread::sleep_for(20ms);
-    }
+    const WindowGeometry moved = program.geometryOnceAt(frame.x - 120, frame.y + 80);
     EXPECT_EQ(moved.x, frame.x - 120);
     EXPECT_EQ(moved.y, frame.y + 80);
 
     // All of this happened while the walk still ran.
-    EXPECT_EQ(windowName(x, *window), "Disk usage");
-    x.pressKey(*window, "Escape");
-    expectCleanEnd(program, 1s);
+    EXPECT_EQ(windowName(x, program.window()), "Disk usage");
+    program.expectEndOnKey("Escape", 0, 1s);
 }
 
 // Closing at a random moment of the walk ends the program at once, with exit
@@ -485,7 +452,6 @@ TEST(ScanWorker, ClosingDuringTheWalkEndsAtOnceEveryTime) {
     TempTree tree;
     makeSlowWalk(tree);
     XvfbSession x;
-    const std::vector<std::string> environment = midWalkEnvironment(x);
     std::mt19937 random(std::random_device{}());
     // Esc comes well within the least the walk can take, even counting the
     // time the window needs to come up.
@@ -494,13 +460,11 @@ TEST(ScanWorker, ClosingDuringTheWalkEndsAtOnceEveryTime) {
         const int wait = delay(random);
         SCOPED_TRACE("round " + std::to_string(round) + ", Esc after " + std::to_string(wait) +
                      " ms");
-        ChildProcess program(slowWalk(tree.root()), environment);
-        std::optional<std::string> window = x.waitForWindow("Disk usage");
-        ASSERT_TRUE(window) << program.standardError();
+        ProgramOnX program(x, slowWalk(tree.root()), midWalkEnvironment);
+        ASSERT_TRUE(program.waitForWindow("Disk usage"));
         std::this_thread::sleep_for(std::chrono::milliseconds(wait));
-        ASSERT_EQ(windowName(x, *window), "Disk usage"); // no result yet
-        x.pressKey(*window, "Escape");
-        expectCleanEnd(program, 1s);
+        ASSERT_EQ(windowName(x, program.window()), "Disk usage"); // no result yet
+        program.expectEndOnKey("Escape", 0, 1s);
     }
 }
 
@@ -511,23 +475,20 @@ TEST(ScanWorker, WalksAChainAsDeepAsThePathLimitAllows) {
     const int levels = int((DOS_MAX_PATH - 1 - 4 - tree.root().size()) / 2);
     tree.makeChain("", levels, "d");
     XvfbSession x;
-    ChildProcess program(commandLine(tree.root()), x.environment());
-    std::optional<std::string> window = x.waitForWindow("Disk usage");
-    ASSERT_TRUE(window) << program.standardError();
+    ProgramOnX program(x, commandLine(tree.root()));
+    ASSERT_TRUE(program.waitForWindow("Disk usage"));
     std::string title;
     for (auto start = Clock::now(); Clock::now() - start < 120s;
          std::this_thread::sleep_for(50ms)) {
-        title = windowName(x, *window);
-        if (title != "Disk usage" || !program.isRunning())
+        title = windowName(x, program.window());
+        if (title != "Disk usage" || !program.process().isRunning())
             break;
     }
-    ASSERT_TRUE(program.isRunning()) << program.standardError();
+    ASSERT_TRUE(program.process().isRunning()) << program.process().standardError();
     EXPECT_EQ(title.rfind("Disk usage - ", 0), 0u) << title;
-    const WindowGeometry frame = x.geometry(*window);
-    EXPECT_EQ(fieldText(x, frame, statusField),
+    EXPECT_EQ(fieldText(x, program.geometry(), statusField),
               "Found 0 files and " + std::to_string(levels) + " subfolders.");
-    x.pressKey(*window, "Escape");
-    expectCleanEnd(program, 20s);
+    program.expectEndOnKey("Escape");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "TempTree.hpp"
 
+#include "Fd.hpp"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -58,14 +60,11 @@ void TempTree::makeFolder(std::string_view relative, unsigned mode) {
 
 void TempTree::makeFile(std::string_view relative, std::uint64_t size) {
     const std::string where = path(relative);
-    int fd = open(where.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
+    const Fd fd(open(where.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (!fd)
         fail("create", where);
-    if (ftruncate(fd, static_cast<off_t>(size)) != 0) {
-        close(fd);
+    if (ftruncate(fd.get(), static_cast<off_t>(size)) != 0)
         fail("truncate", where);
-    }
-    close(fd);
 }
 
 void TempTree::makeLink(std::string_view relative, std::string_view target) {
@@ -106,22 +105,19 @@ std::uint64_t TempTree::sizeOf(std::string_view relative) const {
 std::string TempTree::makeChain(std::string_view relative, int levels, std::string_view name) {
     const std::string start = path(relative);
     const std::string component(name);
-    int fd = open(start.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    Fd fd(open(start.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd)
         fail("open", start);
     std::string deepest(relative);
     for (int level = 0; level < levels; ++level) {
-        int next = -1;
-        if (mkdirat(fd, component.c_str(), 0755) == 0)
-            next = openat(fd, component.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        close(fd);
-        if (next < 0)
+        if (mkdirat(fd.get(), component.c_str(), 0755) != 0)
             fail("mkdir in chain at", start);
-        fd = next;
+        fd = Fd(openat(fd.get(), component.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!fd)
+            fail("open in chain at", start);
         if (!deepest.empty())
             deepest += '/';
         deepest += component;
     }
-    close(fd);
     return deepest;
 }

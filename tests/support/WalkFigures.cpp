@@ -1,22 +1,19 @@
 #include "WalkFigures.hpp"
 
+#include "AsNobody.hpp"
 #include "ChildProcess.hpp"
 #include "ScanCounters.hpp"
 #include "SearchReadAhead.hpp"
 #include "TestPaths.hpp"
 #include "scanFolder.hpp"
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
 
-#include <grp.h>
 #include <pthread.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -42,11 +39,6 @@ bool parseFigures(const std::string& text, WalkFigures* figures) {
         return false;
     *figures = {values[0], values[1], values[2], values[3]};
     return true;
-}
-
-// Drops root's overrides for good: no supplementary groups, nobody's ids.
-bool becomeNobody() {
-    return setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0;
 }
 
 } // namespace
@@ -80,18 +72,6 @@ WalkFigures walkFigures(const std::string& folder) {
     return job.figures;
 }
 
-int inChildAsNobody(int (*check)(const void* context), const void* context) {
-    const pid_t pid = fork();
-    if (pid < 0)
-        return -1;
-    if (pid == 0)
-        _exit(becomeNobody() ? check(context) & 0xff : 126);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
-        ;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 namespace {
 
 struct ChildRun {
@@ -105,11 +85,14 @@ struct ChildRun {
 // the read-ahead on or off as this process has it.
 ChildRun runChild(const std::string& folder, const ChildWalk& how,
                   std::vector<std::string> options) {
-    std::vector<std::string> command = how.wrapper;
+    std::optional<testsupport::NobodyChild> nobody;
     if (how.asNobody)
-        command.insert(command.end(),
-                       {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
-    command.push_back(testpaths::walkBenchExe());
+        nobody.emplace();
+    std::vector<std::string> command = how.wrapper;
+    const std::vector<std::string> program =
+        nobody ? nobody->command(testpaths::walkBenchExe())
+               : std::vector<std::string>{testpaths::walkBenchExe()};
+    command.insert(command.end(), program.begin(), program.end());
     if (!searchReadAhead())
         command.push_back("--plain");
     if (how.fileLimit > 0)
@@ -128,6 +111,8 @@ ChildRun runChild(const std::string& folder, const ChildWalk& how,
     // The leak checker cannot run under a tracer.
     if (!how.wrapper.empty())
         environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+    if (nobody)
+        environment = nobody->environment(std::move(environment));
     testsupport::ChildProcess child(command, environment,
                                     testsupport::LeakedDescriptors{how.inheritedDescriptors});
     ChildRun run;

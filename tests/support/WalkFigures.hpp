@@ -43,19 +43,14 @@ std::uint64_t walkedFolderBytes(const TempTree& tree, const std::string& folder,
 std::uint64_t argumentBytes(const TempTree& tree);
 
 struct ChildWalk {
-    std::vector<std::string> wrapper; // Command and arguments to run the child under.
-    bool asNobody = false;            // Walk without root's overrides, as nobody.
-    int fileLimit = 0;                // Soft limit of open files, if not 0.
-    int inheritedDescriptors = 0;     // Open in the child from its start, besides 0, 1 and 2.
+    std::vector<std::string> wrapper = {}; // Command and arguments to run the child under.
+    bool asNobody = false;                 // Walk as nobody (AsNobody.hpp), if root.
+    int fileLimit = 0;                     // Soft limit of open files, if not 0.
+    int inheritedDescriptors = 0;          // Open in the child from its start, besides 0, 1 and 2.
     int timeoutSeconds = 120;
-    std::vector<long> refusedCalls; // System calls that fail with refusedWith.
+    std::vector<long> refusedCalls = {}; // System calls that fail with refusedWith.
     int refusedWith = 0;
 };
-
-// Runs `check` in a forked child that has taken the identity of nobody, and
-// returns its result (the child's exit code), or -1 if the child did not end
-// normally.
-int inChildAsNobody(int (*check)(const void* context), const void* context);
 
 // Starts a walk of `folder` in a process of its own, with the read-ahead on,
 // and ends that process with exit(0) from its main

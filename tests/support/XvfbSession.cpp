@@ -1,12 +1,18 @@
 #include "XvfbSession.hpp"
 
+#include "Fd.hpp"
+
 #include <cerrno>
+#include <csignal>
+#include <fstream>
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -45,6 +51,19 @@ int valueAfter(const std::string& shellText, const std::string& name) {
     throw std::runtime_error("xdotool gave no " + name + " in: " + shellText);
 }
 
+// Whether a socket file is there that no server listens on.
+bool refusesConnections(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    path.copy(address.sun_path, path.size());
+    const Fd probe(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    return probe &&
+           connect(probe.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+           errno == ECONNREFUSED;
+}
+
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> result;
     std::istringstream lines(text);
@@ -60,24 +79,56 @@ XvfbSession::XvfbSession(int width, int height) {
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe2 failed");
+    const Fd readEnd(pipeEnds[0]);
+    Fd writeEnd(pipeEnds[1]);
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     try {
         m_server.reset(new ChildProcess(
             {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, {},
-            pipeEnds[1]));
-        close(pipeEnds[1]);
+            writeEnd.get()));
+        writeEnd.reset();
         // Appended to a new string, not "literal" + temporary: GCC 12 at -O3 warns
         // falsely (-Wrestrict) on the latter.
         m_display =
-            std::string(":").append(readDisplayNumber(pipeEnds[0], std::chrono::seconds(30)));
+            std::string(":").append(readDisplayNumber(readEnd.get(), std::chrono::seconds(30)));
     } catch (...) {
-        close(pipeEnds[0]);
+        if (m_server)
+            stopServer();
         throw;
     }
-    close(pipeEnds[0]);
 }
 
-XvfbSession::~XvfbSession() = default;
+XvfbSession::~XvfbSession() {
+    stopServer();
+    removeLeftovers();
+}
+
+void XvfbSession::stopServer() {
+    // Ended by SIGTERM, the server removes what it made; one that does not
+    // end in time is killed.
+    if (!m_server->isRunning())
+        return;
+    ::kill(m_server->pid(), SIGTERM);
+    if (!m_server->waitForExit(std::chrono::seconds(10)))
+        m_server->kill();
+}
+
+void XvfbSession::removeLeftovers() const {
+    if (m_display.empty())
+        return;
+    // A server that died or was killed leaves its socket, and its lock if it
+    // made one (with -displayfd it makes none). Another server may have taken
+    // the display since: its socket answers, and a lock names it.
+    const std::string number = m_display.substr(1);
+    const std::string socketPath = "/tmp/.X11-unix/X" + number;
+    if (refusesConnections(socketPath))
+        unlink(socketPath.c_str());
+    const std::string lock = "/tmp/.X" + number + "-lock";
+    std::ifstream lockFile(lock);
+    pid_t owner = 0;
+    if (lockFile >> owner && owner == m_server->pid())
+        unlink(lock.c_str());
+}
 
 std::vector<std::string> XvfbSession::environment() const {
     return {"DISPLAY=" + m_display, "QT_QPA_PLATFORM=xcb"};

@@ -4,7 +4,10 @@
 // windows on it.
 //
 // - The server picks a free display itself (-displayfd), so tests may run in
-//   parallel; it is stopped when the session goes.
+//   parallel. It is ended when the session goes, with SIGTERM, so that it
+//   removes its socket (/tmp/.X11-unix/X<n>); after a server that died or
+//   had to be killed, the session removes the socket, if no server answers
+//   there, and a lock (/tmp/.X<n>-lock) that names it.
 // - environment() gives what a program needs to show its windows there:
 //   DISPLAY, and QT_QPA_PLATFORM=xcb in place of the tests' offscreen platform.
 // - Window ids are xdotool's decimal ids. Coordinates are the screen's: origin
@@ -68,6 +71,9 @@ public:
     ToolResult run(std::vector<std::string> arguments);
 
 private:
+    void stopServer();
+    void removeLeftovers() const;
+
     std::unique_ptr<ChildProcess> m_server;
     std::string m_display;
 };
