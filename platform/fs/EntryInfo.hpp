@@ -10,7 +10,7 @@
 // status cannot be read, and an empty attribute list if that list cannot be
 // read.
 
-#include "DosFileSystem.hpp"
+#include "DosFileTypes.hpp"
 
 #include <cstdint>
 #include <string_view>

@@ -15,7 +15,7 @@
 // - Where the kernel or a sandbox refuses the calls relative to a folder, the
 //   entry is reached through /proc/self/fd instead, with the same result.
 
-#include "DosFileSystem.hpp"
+#include "DosFileTypes.hpp"
 
 #include <cstddef>
 #include <cstdint>

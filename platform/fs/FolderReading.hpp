@@ -7,7 +7,7 @@
 // reading whose descriptor is about to close reads the rest of the listing
 // into the batch first, so that what the pass delivers is unchanged.
 
-#include "DosFileSystem.hpp"
+#include "DosFileTypes.hpp"
 #include "Listing.hpp"
 
 #include <cstddef>

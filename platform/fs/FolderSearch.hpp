@@ -9,7 +9,8 @@
 // folders and reads from the descriptor records them as it goes, within the
 // thread's budget, for the folder pass that follows.
 
-#include "DosFileSystem.hpp"
+#include "DosErrors.hpp"
+#include "DosFileTypes.hpp"
 #include "EntryInfo.hpp"
 
 #include <cstddef>

@@ -14,7 +14,8 @@
 // (holdRoom): then it takes no more memory than that, and whoever fills it
 // grows the room, a step at a time, having first counted what the step costs.
 
-#include "DosFileSystem.hpp"
+#include "DosErrors.hpp"
+#include "DosFileTypes.hpp"
 #include "EntryInfo.hpp"
 
 #include <cstddef>

@@ -13,7 +13,7 @@
 // - A name too long for the search's record ends the listing with
 //   ENAMETOOLONG.
 
-#include "DosFileSystem.hpp"
+#include "DosFileTypes.hpp"
 #include "Listing.hpp"
 
 #include <cstddef>

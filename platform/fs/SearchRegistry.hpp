@@ -10,7 +10,8 @@
 // it recorded. A search on any other folder starts a walk: the walk's share of
 // descriptors, and its read-ahead, are settled then.
 
-#include "DosFileSystem.hpp"
+#include "DosErrors.hpp"
+#include "DosFileTypes.hpp"
 #include "FolderDescriptors.hpp"
 #include "RecordBudget.hpp"
 
