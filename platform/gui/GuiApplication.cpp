@@ -2,6 +2,7 @@
 
 #include "DestroyedWindowWatch.hpp"
 #include "UncaughtExceptionHandler.hpp"
+#include "WindowSystemLoss.hpp"
 
 #include <QApplication>
 #include <QMetaObject>
@@ -23,7 +24,10 @@ std::atomic<bool> g_starting = false;
 // Qt's fatal errors take the road of every failure that escapes: their text on
 // standard error and exit code 3, in place of an abort. While the application
 // is being made, a fatal error means that the window system cannot be reached.
+// Qt warns before it ends the process on a broken connection; the loss takes
+// the same road, in place of that warning.
 void handleQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    WindowSystemLoss::endIfLost();
     if (type != QtFatalMsg) {
         if (g_qtHandler)
             g_qtHandler(type, context, message);
@@ -62,6 +66,7 @@ void GuiApplication::ensure() {
     // The layer ends the loop itself, when the last frame has gone.
     application->setQuitOnLastWindowClosed(false);
     DestroyedWindowWatch::install();
+    WindowSystemLoss::watch();
 }
 
 bool GuiApplication::exists() {

@@ -79,6 +79,10 @@ XvfbSession::XvfbSession(int width, int height) {
 
 XvfbSession::~XvfbSession() = default;
 
+void XvfbSession::endServer() {
+    m_server.reset();
+}
+
 std::vector<std::string> XvfbSession::environment() const {
     return {"DISPLAY=" + m_display, "QT_QPA_PLATFORM=xcb"};
 }

@@ -67,6 +67,10 @@ public:
 
     ToolResult run(std::vector<std::string> arguments);
 
+    // Ends the server now, as a display that goes away under its clients.
+    // The session's other calls fail from then on.
+    void endServer();
+
 private:
     std::unique_ptr<ChildProcess> m_server;
     std::string m_display;
