@@ -1,11 +1,13 @@
-// The viewer loses its window system: the X server ends, or cuts the viewer's
-// connection. At any moment, during the walk, with an error box up or after
-// the result, the viewer ends at once with exit code 3 and one line on
-// standard error, as when the window system cannot be reached at the start.
+// The viewer loses its window system: the X server ends or cuts the viewer's
+// connection, or the Wayland compositor ends. At any moment, during the walk,
+// with an error box up or after the result, the viewer ends at once with exit
+// code 3 and one line on standard error, as when the window system cannot be
+// reached at the start.
 
 #include "ChildProcess.hpp"
 #include "TempTree.hpp"
 #include "TestPaths.hpp"
+#include "WestonSession.hpp"
 #include "XvfbSession.hpp"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,8 @@
 
 #include <chrono>
 #include <functional>
+#include <iostream>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <string>
@@ -21,6 +25,7 @@
 
 using namespace std::chrono_literals;
 using testsupport::ChildProcess;
+using testsupport::WestonSession;
 using testsupport::XvfbSession;
 
 namespace {
@@ -65,23 +70,89 @@ std::vector<std::string> slowViewerOn(const std::string& folder) {
             folder};
 }
 
-std::string windowName(XvfbSession& x, const std::string& window) {
-    std::string name = x.run({"xdotool", "getwindowname", window}).output;
-    while (!name.empty() && name.back() == '\n')
-        name.pop_back();
-    return name;
-}
+// A window system the viewer shows its windows on, and one way to lose it.
+class WindowSystem {
+public:
+    virtual ~WindowSystem() = default;
+    virtual std::vector<std::string> environment() const = 0;
+    // Waits for a window whose title matches the extended regular expression
+    // whole; false after the timeout.
+    virtual bool waitForWindow(const std::string& titlePattern) = 0;
+    // Whether that window's title matches now.
+    virtual bool stillTitled(const std::string& titlePattern) = 0;
+    virtual void lose() = 0;
+};
+
+class XDisplay : public WindowSystem {
+public:
+    // The server ends, or it cuts the viewer's connection (as xkill does).
+    explicit XDisplay(bool cut) : m_cut(cut) {
+        // Qt's own warning about a missing runtime folder is no line of the
+        // viewer's.
+        m_runtime.setMode("", 0700);
+    }
+
+    virtual std::vector<std::string> environment() const override {
+        std::vector<std::string> environment = m_x.environment();
+        environment.push_back("XDG_RUNTIME_DIR=" + m_runtime.root());
+        return environment;
+    }
+    virtual bool waitForWindow(const std::string& titlePattern) override {
+        m_window = m_x.waitForWindow(titlePattern).value_or("");
+        return !m_window.empty();
+    }
+    virtual bool stillTitled(const std::string& titlePattern) override {
+        std::string name = m_x.run({"xdotool", "getwindowname", m_window}).output;
+        while (!name.empty() && name.back() == '\n')
+            name.pop_back();
+        return std::regex_match(name, std::regex(titlePattern, std::regex::extended));
+    }
+    virtual void lose() override {
+        if (m_cut)
+            ASSERT_EQ(m_x.run({"xkill", "-id", m_window}).exitCode, 0);
+        else
+            m_x.endServer();
+    }
+
+private:
+    bool m_cut;
+    TempTree m_runtime;
+    XvfbSession m_x;
+    std::string m_window;
+};
+
+// The compositor ends. The viewer is told to use Wayland, whatever X display
+// the test may see.
+class WaylandDisplay : public WindowSystem {
+public:
+    virtual std::vector<std::string> environment() const override {
+        std::vector<std::string> environment = m_wayland.environment();
+        environment.push_back("QT_QPA_PLATFORM=wayland");
+        return environment;
+    }
+    virtual bool waitForWindow(const std::string& titlePattern) override {
+        return m_wayland.waitForWindow(titlePattern).has_value();
+    }
+    virtual bool stillTitled(const std::string& titlePattern) override {
+        return !m_wayland.shownWindows(titlePattern).empty();
+    }
+    virtual void lose() override { m_wayland.endServer(); }
+
+private:
+    WestonSession m_wayland;
+};
 
 struct Moment {
     const char* name;
     std::function<std::vector<std::string>(TempTree&)> command;
-    // The window that shows the moment has come.
+    // The title of the window that shows the moment has come.
     std::string window;
 };
 
 struct Loss {
     const char* name;
-    std::function<void(XvfbSession&, const std::string& window)> happen;
+    std::function<std::unique_ptr<WindowSystem>()> start;
+    bool needsWayland;
 };
 
 TEST(DisplayLoss, EndsWithExitCode3AndOneLineAtAnyMoment) {
@@ -104,31 +175,28 @@ TEST(DisplayLoss, EndsWithExitCode3AndOneLineAtAnyMoment) {
          "Disk usage - [0-9]+ Kb"},
     };
     const Loss losses[] = {
-        {"the server ends", [](XvfbSession& x, const std::string&) { x.endServer(); }},
-        {"the server cuts the connection",
-         [](XvfbSession& x, const std::string& window) {
-             ASSERT_EQ(x.run({"xkill", "-id", window}).exitCode, 0);
-         }},
+        {"the X server ends", [] { return std::make_unique<XDisplay>(false); }, false},
+        {"the X server cuts the connection", [] { return std::make_unique<XDisplay>(true); },
+         false},
+        {"the Wayland compositor ends", [] { return std::make_unique<WaylandDisplay>(); }, true},
     };
+    const std::optional<std::string> noWayland = WestonSession::whyUnavailable();
     for (const Moment& moment : moments) {
         for (const Loss& loss : losses) {
             SCOPED_TRACE(std::string(moment.name) + ", " + loss.name);
+            if (loss.needsWayland && noWayland) {
+                std::cout << "Not tried: " << loss.name << ": " << *noWayland << "\n";
+                continue;
+            }
             TempTree tree;
-            // Qt's own warning about a missing runtime folder is no line of
-            // the viewer's.
-            TempTree runtime;
-            runtime.setMode("", 0700);
-            XvfbSession x;
-            std::vector<std::string> environment = x.environment();
-            environment.push_back("XDG_RUNTIME_DIR=" + runtime.root());
-            ChildProcess program(moment.command(tree), environment);
-            std::optional<std::string> window = x.waitForWindow(moment.window);
-            ASSERT_TRUE(window) << program.standardError();
+            std::unique_ptr<WindowSystem> windowSystem = loss.start();
+            ChildProcess program(moment.command(tree), windowSystem->environment());
+            ASSERT_TRUE(windowSystem->waitForWindow(moment.window)) << program.standardError();
             // Still walking, for the moment that needs it: the title changes
             // once the walk is over.
-            ASSERT_TRUE(std::regex_match(windowName(x, *window), std::regex(moment.window)));
+            ASSERT_TRUE(windowSystem->stillTitled(moment.window));
 
-            loss.happen(x, *window);
+            windowSystem->lose();
             EXPECT_EQ(program.waitForExit(10s), 3);
             EXPECT_EQ(program.standardError(), kLossLine);
         }

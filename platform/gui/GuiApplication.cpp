@@ -2,6 +2,7 @@
 
 #include "DestroyedWindowWatch.hpp"
 #include "UncaughtExceptionHandler.hpp"
+#include "WindowSystemChoice.hpp"
 #include "WindowSystemLoss.hpp"
 
 #include <QApplication>
@@ -9,6 +10,8 @@
 #include <QThread>
 
 #include <atomic>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -27,7 +30,7 @@ std::atomic<bool> g_starting = false;
 // Qt warns before it ends the process on a broken connection; the loss takes
 // the same road, in place of that warning.
 void handleQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    WindowSystemLoss::endIfLost();
+    WindowSystemLoss::endIfLost(message);
     if (type != QtFatalMsg) {
         if (g_qtHandler)
             g_qtHandler(type, context, message);
@@ -47,10 +50,19 @@ void GuiApplication::ensure() {
         return;
     installUncaughtExceptionHandler();
     // Qt keeps argc and argv for the application's life; the program's own
-    // arguments are not Qt's business.
+    // arguments are not Qt's business. The one argument Qt gets is the
+    // platform to use, when the user has chosen none.
     static int argc = 1;
     static char name[] = "diskusage";
-    static char* argv[] = {name, nullptr};
+    static char platformOption[] = "-platform";
+    static std::string platforms;
+    static char* argv[] = {name, nullptr, nullptr, nullptr};
+    if (const char* choice =
+            windowSystemChoice(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"))) {
+        platforms = choice;
+        argv[argc++] = platformOption;
+        argv[argc++] = platforms.data();
+    }
     // The X connection carries no descriptors: with shared-memory window
     // contents the server hands one over for every backing store, and when
     // the process has no descriptor number free at that moment the connection

@@ -11,18 +11,27 @@
 
 namespace {
 
-// Qt's own connection, which lasts as long as the application: it is never
+// Qt's own X connection, which lasts as long as the application: it is never
 // destroyed.
 std::atomic<xcb_connection_t*> g_connection = nullptr;
+std::atomic<bool> g_wayland = false;
+
+[[noreturn]] void endLost() {
+    endAbnormally({"Unhandled exception: the connection to the window system was lost\n"});
+}
 
 void endIfLostAtExit() {
-    WindowSystemLoss::endIfLost();
+    xcb_connection_t* connection = g_connection;
+    if (xcb_connection_has_error(connection) != 0)
+        endLost();
 }
 
 } // namespace
 
 void WindowSystemLoss::watch() {
-    auto* x11 = QGuiApplication::platformName() == QLatin1String("xcb")
+    const QString platform = QGuiApplication::platformName();
+    g_wayland = platform.startsWith(QLatin1String("wayland"));
+    auto* x11 = platform == QLatin1String("xcb")
                     ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
                     : nullptr;
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
@@ -33,8 +42,10 @@ void WindowSystemLoss::watch() {
     std::atexit(endIfLostAtExit);
 }
 
-void WindowSystemLoss::endIfLost() {
+void WindowSystemLoss::endIfLost(const QString& message) {
     xcb_connection_t* connection = g_connection;
     if (connection && xcb_connection_has_error(connection) != 0)
-        endAbnormally({"Unhandled exception: the connection to the window system was lost\n"});
+        endLost();
+    if (g_wayland && message.startsWith(QLatin1String("The Wayland connection ")))
+        endLost();
 }
