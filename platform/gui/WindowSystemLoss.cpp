@@ -38,7 +38,8 @@ void WindowSystemLoss::watch() {
     if (!connection)
         return;
     g_connection = connection;
-    // Registered after Qt's own hooks, so it runs before them.
+    // Registered once the application is made, so it runs before the exit
+    // hooks that Qt registered while it was made.
     std::atexit(endIfLostAtExit);
 }
 
