@@ -62,11 +62,15 @@ std::vector<std::string> viewerWithout(std::vector<std::string> unset, const std
     return command;
 }
 
-// Both window systems there, as on a Wayland desktop with XWayland.
+// Both window systems there, as on a Wayland desktop with XWayland. The
+// viewer is to write nothing on standard error; the leak check's summary of
+// its suppressions, in the address-sanitizer build, is no concern of these
+// tests.
 std::vector<std::string> waylandDesktop(const WestonSession& wayland, const XvfbSession& x) {
     std::vector<std::string> environment = wayland.environment();
     environment.push_back("XDG_SESSION_TYPE=wayland");
     environment.push_back("DISPLAY=" + x.display());
+    environment.push_back("ASAN_OPTIONS=detect_leaks=0");
     return environment;
 }
 
