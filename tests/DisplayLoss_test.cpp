@@ -33,9 +33,9 @@ namespace {
 const std::string kLossLine = "Unhandled exception: the connection to the window system was lost\n";
 
 // Each folder of a chain is listed only once its parent's listing has named
-// it, so however many threads read ahead the walk makes these calls one after
-// another: with each listing call held back this long, a chain of 20 lasts
-// some 12 s, long past the moment the display goes.
+// it, so however many threads read ahead its listing calls come one after
+// another: with each held back this long, a chain of 20 lasts at least 6 s
+// (some 12 s: two calls a folder), long past the moment the display goes.
 constexpr int kChainLevels = 20;
 constexpr std::chrono::microseconds kListingDelay = 300ms;
 
