@@ -18,6 +18,7 @@ viewer_packages=(
 test_packages=(
     libgtest-dev
     xvfb xdotool x11-utils xclip imagemagick
+    weston qt6-wayland
     fonts-liberation
     strace util-linux
     gdu

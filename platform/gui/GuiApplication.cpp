@@ -2,12 +2,16 @@
 
 #include "DestroyedWindowWatch.hpp"
 #include "UncaughtExceptionHandler.hpp"
+#include "WindowSystemChoice.hpp"
+#include "WindowSystemLoss.hpp"
 
 #include <QApplication>
 #include <QMetaObject>
 #include <QThread>
 
 #include <atomic>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -23,7 +27,10 @@ std::atomic<bool> g_starting = false;
 // Qt's fatal errors take the road of every failure that escapes: their text on
 // standard error and exit code 3, in place of an abort. While the application
 // is being made, a fatal error means that the window system cannot be reached.
+// Qt warns before it ends the process on a broken connection; the loss takes
+// the same road, in place of that warning.
 void handleQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    WindowSystemLoss::endIfLost(message);
     if (type != QtFatalMsg) {
         if (g_qtHandler)
             g_qtHandler(type, context, message);
@@ -43,10 +50,19 @@ void GuiApplication::ensure() {
         return;
     installUncaughtExceptionHandler();
     // Qt keeps argc and argv for the application's life; the program's own
-    // arguments are not Qt's business.
+    // arguments are not Qt's business. The one argument Qt gets is the
+    // platform to use, when the user has chosen none.
     static int argc = 1;
     static char name[] = "diskusage";
-    static char* argv[] = {name, nullptr};
+    static char platformOption[] = "-platform";
+    static std::string platforms;
+    static char* argv[] = {name, nullptr, nullptr, nullptr};
+    if (const char* choice =
+            windowSystemChoice(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"))) {
+        platforms = choice;
+        argv[argc++] = platformOption;
+        argv[argc++] = platforms.data();
+    }
     // The X connection carries no descriptors: with shared-memory window
     // contents the server hands one over for every backing store, and when
     // the process has no descriptor number free at that moment the connection
@@ -62,6 +78,7 @@ void GuiApplication::ensure() {
     // The layer ends the loop itself, when the last frame has gone.
     application->setQuitOnLastWindowClosed(false);
     DestroyedWindowWatch::install();
+    WindowSystemLoss::watch();
 }
 
 bool GuiApplication::exists() {

@@ -66,10 +66,6 @@ IWindow& IWindow::show(bool visible) {
     return *this;
 }
 
-IWindow& IWindow::hide() {
-    return show(false);
-}
-
 bool IWindow::isVisible() const {
     if (m_platform->isDesktop)
         return true;

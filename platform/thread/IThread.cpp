@@ -16,7 +16,6 @@ namespace {
 // What a new thread receives: its own reference to the function object.
 struct ThreadStart {
     IReference<IThreadFn> function;
-    bool autoInitGUI;
 };
 
 // The reference of the thread that is running, for endCurrentThread.
@@ -41,7 +40,7 @@ extern "C" void* threadMain(void* argument) {
     t_function = &start->function;
     // On this layer a thread needs no message queue of its own for the window
     // system: every call on a window is carried to the thread that owns it. So
-    // autoInitGUI asks for nothing more here.
+    // being set up for the window system asks for nothing more here.
     start->function->run();
     t_function = nullptr;
     // Dropping the thread's reference is normally the last one: the function
@@ -52,12 +51,11 @@ extern "C" void* threadMain(void* argument) {
 
 } // namespace
 
-IThread::IThread(const IReference<IThreadFn>& function, bool autoInitGUI)
-    : m_autoInitGUI(autoInitGUI) {
+IThread::IThread(const IReference<IThreadFn>& function, bool) {
     // The thread's own reference is taken before the thread exists, so the
     // caller may drop its handle at any moment after this constructor without
     // the count ever reaching 0 while the thread runs.
-    auto start = std::make_unique<ThreadStart>(ThreadStart{function, autoInitGUI});
+    auto start = std::make_unique<ThreadStart>(ThreadStart{function});
     ThreadList& list = threadList();
     {
         std::lock_guard lock(list.mutex);

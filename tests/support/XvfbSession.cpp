@@ -130,6 +130,10 @@ void XvfbSession::removeLeftovers() const {
         unlink(lock.c_str());
 }
 
+void XvfbSession::endServer() {
+    stopServer();
+}
+
 std::vector<std::string> XvfbSession::environment() const {
     return {"DISPLAY=" + m_display, "QT_QPA_PLATFORM=xcb"};
 }

@@ -70,6 +70,10 @@ public:
 
     ToolResult run(std::vector<std::string> arguments);
 
+    // Ends the server now, as a display that goes away under its clients.
+    // The session's other calls fail from then on.
+    void endServer();
+
 private:
     void stopServer();
     void removeLeftovers() const;

@@ -18,10 +18,6 @@ public:
     constexpr std::uint8_t redMix() const { return m_red; }
     constexpr std::uint8_t greenMix() const { return m_green; }
     constexpr std::uint8_t blueMix() const { return m_blue; }
-    // Red times 65536, plus green times 256, plus blue.
-    constexpr std::uint32_t asRGBLong() const {
-        return (std::uint32_t(m_red) << 16) | (std::uint32_t(m_green) << 8) | m_blue;
-    }
 
     friend constexpr bool operator==(const IColor&, const IColor&) = default;
 

@@ -14,7 +14,6 @@ public:
         : m_style(styleWord), m_extension(extensionWord) {}
 
     constexpr std::uint32_t asUnsignedLong() const { return m_style; }
-    constexpr std::uint32_t asExtendedUnsignedLong() const { return m_extension; }
 
     constexpr bool contains(const IStyle& other) const {
         return (m_style & other.m_style) == other.m_style &&

@@ -46,7 +46,6 @@ public:
     bool isValid() const;
 
     IWindow& show(bool visible = true);
-    IWindow& hide();
     bool isVisible() const;
 
     // Asks for the input focus; a hidden window gets it when it is shown.

@@ -23,22 +23,18 @@
 class IThread {
 public:
     // Starts a thread that calls function->run() once. autoInitGUI asks for
-    // the thread to be set up for the window system before run. If the system
-    // refuses the thread, IOutOfSystemResource is raised and the thread's own
-    // reference is dropped first.
+    // the thread to be set up for the window system before run, which on this
+    // layer needs nothing (see the caveats). If the system refuses the thread,
+    // IOutOfSystemResource is raised and the thread's own reference is dropped
+    // first.
     explicit IThread(const IReference<IThreadFn>& function,
                      bool autoInitGUI = defaultAutoInitGUI());
     IThread(const IThread&) = delete;
     IThread& operator=(const IThread&) = delete;
-    virtual ~IThread();
+    ~IThread();
 
     // Whether new threads are set up for the window system unless told
     // otherwise: true in a windowed process, which every process of this
     // layer is. Found out on the first call and remembered.
     static bool defaultAutoInitGUI();
-
-    bool autoInitGUI() const { return m_autoInitGUI; }
-
-private:
-    bool m_autoInitGUI;
 };
