@@ -5,6 +5,7 @@
 // reached at the start.
 
 #include "ChildProcess.hpp"
+#include "SlowListings.hpp"
 #include "TempTree.hpp"
 #include "TestPaths.hpp"
 #include "WestonSession.hpp"
@@ -43,31 +44,16 @@ std::vector<std::string> viewerOn(const std::string& folder) {
     return {testpaths::diskusageExe(), folder};
 }
 
-// Only the listing calls stop at the tracer, so the window's own calls run at
-// full speed. The tracer's own messages (it may remark on a delayed call that
-// the end of the process cuts short) go to /dev/null: the viewer alone writes
-// on the standard error that the test reads, through descriptor 3.
+// The tracer's own messages (it may remark on a delayed call that the end of
+// the process cuts short) go to /dev/null: the viewer alone writes on the
+// standard error that the test reads, through descriptor 3.
 std::vector<std::string> slowViewerOn(const std::string& folder) {
     const std::string viewer = "exec \"$0\" \"$@\" 2>&3 3>&-";
-    return {"sh",
-            "-c",
-            "exec \"$@\" 3>&2 2>/dev/null",
-            "sh",
-            "strace",
-            "-f",
-            "--seccomp-bpf",
-            "-qq",
-            "-o",
-            "/dev/null",
-            "-e",
-            "trace=getdents64",
-            "-e",
-            "inject=getdents64:delay_exit=" + std::to_string(kListingDelay.count()),
-            "sh",
-            "-c",
-            viewer,
-            testpaths::diskusageExe(),
-            folder};
+    std::vector<std::string> command = {"sh", "-c", "exec \"$@\" 3>&2 2>/dev/null", "sh"};
+    for (std::string& part : testsupport::withSlowListings(
+             kListingDelay, {"sh", "-c", viewer, testpaths::diskusageExe(), folder}))
+        command.push_back(std::move(part));
+    return command;
 }
 
 // A window system the viewer shows its windows on, and one way to lose it.

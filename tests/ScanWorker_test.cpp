@@ -5,6 +5,7 @@
 #include "AsNobody.hpp"
 #include "DosFileSystem.hpp"
 #include "ProgramOnX.hpp"
+#include "SlowListings.hpp"
 #include "TempTree.hpp"
 #include "TestPaths.hpp"
 #include "XvfbSession.hpp"
@@ -161,24 +162,9 @@ int firstCpu() {
 // one CPU the search reads nothing ahead, so the walk's calls come one after
 // another.
 std::vector<std::string> slowWalk(const std::string& folder) {
-    const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(kListingDelay);
-    // Only the listing calls stop at the tracer, so the window's own calls
-    // run at full speed.
-    return {"strace",
-            "-f",
-            "--seccomp-bpf",
-            "-qq",
-            "-o",
-            "/dev/null",
-            "-e",
-            "trace=getdents64",
-            "-e",
-            "inject=getdents64:delay_exit=" + std::to_string(delay.count()),
-            "taskset",
-            "-c",
-            std::to_string(firstCpu()),
-            testpaths::diskusageExe(),
-            folder};
+    return testsupport::withSlowListings(
+        kListingDelay,
+        {"taskset", "-c", std::to_string(firstCpu()), testpaths::diskusageExe(), folder});
 }
 
 // A tree whose slowed walk takes some 12 s: 60 folders of one file, each
