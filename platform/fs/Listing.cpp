@@ -16,16 +16,13 @@ void Listing::holdRoom(const Room& room) {
     m_roomHeld = true;
 }
 
-Listing::Room Listing::grownRoom() const {
-    if (!m_roomHeld)
-        return kFirstRoom;
-    // Only what is full grows: the entries, or else the names, which then
-    // make space for the longest.
+Listing::Room Listing::roomFor(const Room& more, bool exact) const {
     Room room{m_entries.capacity(), m_names.capacity()};
-    if (m_entries.size() == room.entries)
-        room.entries = std::max(kFirstRoom.entries, 2 * room.entries);
-    else
-        room.nameBytes = std::max(2 * room.nameBytes, m_names.size() + CCHMAXPATHCOMP);
+    const bool doubles = m_roomHeld && !exact;
+    if (const std::size_t entries = m_entries.size() + more.entries; entries > room.entries)
+        room.entries = std::max(entries, doubles ? 2 * room.entries : 0);
+    if (const std::size_t names = m_names.size() + more.nameBytes; names > room.nameBytes)
+        room.nameBytes = std::max(names, doubles ? 2 * room.nameBytes : 0);
     return room;
 }
 

@@ -12,7 +12,8 @@
 //
 // A listing grows as it is added to, unless it holds a room of its own
 // (holdRoom): then it takes no more memory than that, and whoever fills it
-// grows the room, a step at a time, having first counted what the step costs.
+// grows the room, sized to what comes next, having first counted what the
+// step costs.
 
 #include "DosErrors.hpp"
 #include "DosFileTypes.hpp"
@@ -38,9 +39,8 @@ public:
         std::size_t entries;
         std::size_t nameBytes;
     };
-    // The first room of a listing that holds one: a short listing's, as
-    // small as a growing vector would hold it (a folder in a deep chain lists
-    // only ".", ".." and the next).
+    // The least room a listing that holds one takes: a short listing's (a
+    // folder in a deep chain lists only ".", ".." and the next).
     static constexpr Room kFirstRoom{4, 32};
 
     // The bytes one entry with a name of that length adds to a listing.
@@ -78,10 +78,11 @@ public:
         return !m_roomHeld || (m_entries.size() < m_entries.capacity() &&
                                m_names.capacity() - m_names.size() > nameLength);
     }
-    // The room one step larger than the one held (the first room, if none
-    // is held): each step doubles what is full, as a growing vector would;
-    // names grow to leave space for any name.
-    Room grownRoom() const;
+    // The room that holds `more` besides what the listing holds now: the
+    // room it has, if that is enough; otherwise, once it holds a room, what
+    // is full grows to twice its size at least, as a growing vector would,
+    // unless `exact`.
+    Room roomFor(const Room& more, bool exact) const;
 
     // Empties the listing for more of the same folder, keeping its memory.
     void clear();

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include <dirent.h>      // DT_DIR, DT_UNKNOWN
 #include <sys/syscall.h> // SYS_getdents64
@@ -42,7 +43,7 @@ int ListingReader::fill() {
 void ListingReader::read(Listing& listing, std::size_t most, ULONG mask, bool folders) {
     for (std::size_t added = 0; added < most;) {
         if (m_position >= m_length) {
-            if (int code = fill()) {
+            if (int code = m_pending ? std::exchange(m_pending, 0) : fill()) {
                 listing.finish(code == kEnd ? ERROR_NO_MORE_FILES : dosErrorFromErrno(code));
                 return;
             }
@@ -81,6 +82,19 @@ void ListingReader::read(Listing& listing, std::size_t most, ULONG mask, bool fo
         listing.add(Listing::Named, {name, length}, info);
         ++added;
     }
+}
+
+Listing::Room ListingReader::bufferedRoom() {
+    if (m_position >= m_length && m_pending == 0)
+        m_pending = fill();
+    Listing::Room room{0, 0};
+    for (std::size_t at = m_position; at < m_length;) {
+        const auto* dirent = reinterpret_cast<const KernelDirent*>(m_buffer.get() + at);
+        ++room.entries;
+        room.nameBytes += std::strlen(dirent->name) + 1;
+        at += dirent->length;
+    }
+    return room;
 }
 
 int readListingStart(int folderFd) {

@@ -33,6 +33,12 @@ public:
     // looked at, unless they are folders and `folders` is set.
     void read(Listing& listing, std::size_t most, ULONG mask, bool folders);
 
+    // The room that the entries the kernel has given and read() has not yet
+    // added would take, asking the kernel for more first when none is left:
+    // none at the end of the listing or on a failure, which read() then
+    // reports.
+    Listing::Room bufferedRoom();
+
 private:
     // 0, kEnd, or the errno of a failure.
     int fill();
@@ -41,6 +47,8 @@ private:
     std::unique_ptr<char[]> m_buffer;
     std::size_t m_position = 0;
     std::size_t m_length = 0;
+    // What a fill for bufferedRoom() gave that read() has yet to report.
+    int m_pending = 0;
 };
 
 // Whether the listing of the folder open as `folderFd` can be read: 0, or the

@@ -269,7 +269,7 @@ HeldDescriptors ReadAheadPool::prepare(ReadAheadFolder& folder, std::size_t take
     held.fd = std::move(opened.fd);
     ListingReader reader(held.fd.get());
     while (!folder.listing.finished()) {
-        if (!growListing(folder))
+        if (!growListing(folder, reader.bufferedRoom()))
             return HeldDescriptors(*this, 0);
         reader.read(folder.listing, SIZE_MAX, kEveryEntry, true);
     }
@@ -278,16 +278,22 @@ HeldDescriptors ReadAheadPool::prepare(ReadAheadFolder& folder, std::size_t take
     return held;
 }
 
-bool ReadAheadPool::growListing(ReadAheadFolder& folder) {
-    const Listing::Room room = folder.listing.grownRoom();
-    const std::size_t more = Listing::bytesFor(room) - folder.listing.bytes();
-    if (!takeBytes(more))
-        return false;
-    folder.counted += more;
-    folder.listing.holdRoom(room);
-    // Exactly what was asked for, as the standard library gives it; a folder
-    // given more than it took is given up rather than held.
-    return folder.listing.bytes() <= Listing::bytesFor(room);
+bool ReadAheadPool::growListing(ReadAheadFolder& folder, const Listing::Room& more) {
+    // Sized to what the kernel has given, so that a folder read in one go
+    // takes from the budget once; a larger one grows as a vector would, or
+    // by just what it needs where the budget has no more.
+    for (const bool exact : {false, true}) {
+        const Listing::Room room = folder.listing.roomFor(more, exact);
+        const std::size_t bytes = Listing::bytesFor(room) - folder.listing.bytes();
+        if (bytes > 0 && !takeBytes(bytes))
+            continue;
+        folder.counted += bytes;
+        folder.listing.holdRoom(room);
+        // Exactly what was asked for, as the standard library gives it; a
+        // folder given more than it took is given up rather than held.
+        return folder.listing.bytes() <= Listing::bytesFor(room);
+    }
+    return false;
 }
 
 void ReadAheadPool::releaseListing(ReadAheadFolder& folder) {

@@ -100,9 +100,9 @@ private:
     // Reads the folder whole; `taken` descriptors are counted for it already.
     // Gives its descriptor, still open, or none if it was given up.
     HeldDescriptors prepare(ReadAheadFolder& folder, std::size_t taken);
-    // Room for more of the folder's listing, taken from the budget first:
-    // false if the budget has none.
-    bool growListing(ReadAheadFolder& folder);
+    // Room in the folder's listing for `more` entries, taken from the budget
+    // first: false if the budget has none.
+    bool growListing(ReadAheadFolder& folder, const Listing::Room& more);
     // Lets go of the listing of a folder given up, and of its bytes.
     void releaseListing(ReadAheadFolder& folder);
     // Folders for the subfolders of `listing`, whose `bytes` of the budget
