@@ -88,10 +88,8 @@ public:
         return !m_window.empty();
     }
     virtual bool stillTitled(const std::string& titlePattern) override {
-        std::string name = m_x.run({"xdotool", "getwindowname", m_window}).output;
-        while (!name.empty() && name.back() == '\n')
-            name.pop_back();
-        return std::regex_match(name, std::regex(titlePattern, std::regex::extended));
+        return std::regex_match(m_x.windowName(m_window),
+                                std::regex(titlePattern, std::regex::extended));
     }
     virtual void lose() override {
         if (m_cut)

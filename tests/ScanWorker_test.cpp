@@ -125,13 +125,6 @@ std::string fieldText(XvfbSession& x, const WindowGeometry& frame, FieldSpot spo
     return x.primarySelection();
 }
 
-std::string windowName(XvfbSession& x, const std::string& window) {
-    std::string name = x.run({"xdotool", "getwindowname", window}).output;
-    while (!name.empty() && name.back() == '\n')
-        name.pop_back();
-    return name;
-}
-
 std::vector<std::string> commandLine(const std::string& folder) {
     return {testpaths::diskusageExe(), folder};
 }
@@ -426,7 +419,7 @@ TEST(ScanWorker, TheWindowComesUpAndCanBeMovedWhileALongWalkRuns) {
     EXPECT_EQ(moved.y, frame.y + 80);
 
     // All of this happened while the walk still ran.
-    EXPECT_EQ(windowName(x, program.window()), "Disk usage");
+    EXPECT_EQ(x.windowName(program.window()), "Disk usage");
     program.expectEndOnKey("Escape", 0, 1s);
 }
 
@@ -449,7 +442,7 @@ TEST(ScanWorker, ClosingDuringTheWalkEndsAtOnceEveryTime) {
         ProgramOnX program(x, slowWalk(tree.root()), midWalkEnvironment);
         ASSERT_TRUE(program.waitForWindow("Disk usage"));
         std::this_thread::sleep_for(std::chrono::milliseconds(wait));
-        ASSERT_EQ(windowName(x, program.window()), "Disk usage"); // no result yet
+        ASSERT_EQ(x.windowName(program.window()), "Disk usage"); // no result yet
         program.expectEndOnKey("Escape", 0, 1s);
     }
 }
@@ -466,7 +459,7 @@ TEST(ScanWorker, WalksAChainAsDeepAsThePathLimitAllows) {
     std::string title;
     for (auto start = Clock::now(); Clock::now() - start < 120s;
          std::this_thread::sleep_for(50ms)) {
-        title = windowName(x, program.window());
+        title = x.windowName(program.window());
         if (title != "Disk usage" || !program.process().isRunning())
             break;
     }

@@ -4,6 +4,7 @@
 // it alone is there.
 
 #include "ChildProcess.hpp"
+#include "ProgramOnX.hpp"
 #include "TempTree.hpp"
 #include "TestPaths.hpp"
 #include "WestonSession.hpp"
@@ -20,6 +21,7 @@
 
 using namespace std::chrono_literals;
 using testsupport::ChildProcess;
+using testsupport::ProgramOnX;
 using testsupport::ShownWindow;
 using testsupport::WestonSession;
 using testsupport::WindowGeometry;
@@ -86,19 +88,18 @@ TEST(WindowSystemChoice, OnAWaylandDesktopWithXTheWindowIsCentredOnX) {
         TempTree tree;
         WestonSession wayland;
         XvfbSession x;
-        ChildProcess program(viewerWithout(unset, tree.root()), waylandDesktop(wayland, x));
-        std::optional<std::string> window = x.waitForWindow("Disk usage - [0-9]+ Kb");
-        ASSERT_TRUE(window) << program.standardError();
-        const WindowGeometry frame = x.geometry(*window);
+        // The session's own platform choice is unset again in the viewer.
+        ProgramOnX program(x, viewerWithout(unset, tree.root()), waylandDesktop(wayland, x));
+        ASSERT_TRUE(program.waitForWindow("Disk usage - [0-9]+ Kb"));
+        const WindowGeometry frame = program.geometry();
         EXPECT_EQ(frame.x, (1024 - 430) / 2);
         EXPECT_EQ(frame.y, (768 - 190) / 2);
-        EXPECT_NE(x.run({"xprop", "-id", *window, "_NET_WM_STATE"})
+        EXPECT_NE(x.run({"xprop", "-id", program.window(), "_NET_WM_STATE"})
                       .output.find("_NET_WM_STATE_SKIP_TASKBAR"),
                   std::string::npos);
         EXPECT_TRUE(wayland.shownWindows("Disk usage.*").empty());
-        x.pressKey(*window, "Escape");
-        EXPECT_EQ(program.waitForExit(20s), 0) << program.standardError();
-        EXPECT_EQ(program.standardError(), "");
+        program.expectEndOnKey("Escape", 0);
+        EXPECT_EQ(program.process().standardError(), "");
     }
 }
 

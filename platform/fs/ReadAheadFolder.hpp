@@ -19,10 +19,10 @@ struct ReadAheadFolder {
     enum class State { Pending, Running, Done, Abandoned };
 
     // The bytes of the pool's budget that a folder at a path of that length
-    // holds, with a listing that holds `listingBytes`: the one measure of a
-    // folder's cost.
-    static std::size_t bytesFor(std::size_t pathLength, std::size_t listingBytes = 0) {
-        return sizeof(ReadAheadFolder) + pathLength + listingBytes;
+    // holds before it is read, the one measure of a folder's cost; its
+    // listing's room is taken on top as it grows (ReadAheadPool::growListing).
+    static std::size_t bytesFor(std::size_t pathLength) {
+        return sizeof(ReadAheadFolder) + pathLength;
     }
 
     // `counted`: the bytes of the budget taken for it already (bytesFor).

@@ -176,6 +176,13 @@ WindowGeometry XvfbSession::geometry(const std::string& window) {
                           valueAfter(shell, "WIDTH"), valueAfter(shell, "HEIGHT")};
 }
 
+std::string XvfbSession::windowName(const std::string& window) {
+    std::string name = run({"xdotool", "getwindowname", window}).output;
+    while (!name.empty() && name.back() == '\n')
+        name.pop_back();
+    return name;
+}
+
 void XvfbSession::pressKey(const std::string& window, const std::string& key) {
     run({"xdotool", "windowfocus", "--sync", window});
     run({"xdotool", "key", key});

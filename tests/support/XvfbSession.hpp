@@ -54,6 +54,8 @@ public:
     // The windows shown now whose names match.
     std::vector<std::string> visibleWindows(const std::string& namePattern);
     WindowGeometry geometry(const std::string& window);
+    // The window's name (its title) as it stands now.
+    std::string windowName(const std::string& window);
 
     // Gives the window the keyboard focus and types the key (xdotool's names:
     // "Escape", "Return").
