@@ -4,11 +4,12 @@
 # the medians and the ratios; then the same walk on the older road, with the
 # attribute calls relative to a folder refused as a kernel before 6.13 does.
 #
-#   bench/compare.sh [--files N] [--folders N] [--chain N] [--runs N] [--cpus LIST]
-#                    [--before WALK_BENCH]
+#   bench/compare.sh [--files N] [--folders N] [--chain N] [--deep N] [--runs N]
+#                    [--cpus LIST] [--before WALK_BENCH]
 #
 # Defaults: 200,000 files in 10,000 folders, plus a chain of 1,000 nested
-# folders; 7 runs of each tool. --cpus runs every tool pinned to those CPUs
+# folders; and apart, a deep chain of 10,000 (--deep 0: none), deeper than
+# the walk goes (8,184 levels from its short path); 7 runs of each tool. --cpus runs every tool pinned to those CPUs
 # (taskset). --before names a walk_bench built from an older version: both
 # are then timed side by side, run for run, with their peak memory. The tree
 # is made in a temporary folder and removed afterwards; walk_bench and
@@ -16,12 +17,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-files=200000 folders=10000 chain=1000 runs=7 cpus="" before=""
+files=200000 folders=10000 chain=1000 deep=10000 runs=7 cpus="" before=""
 while (($#)); do
     case "$1" in
         --files) files=$2; shift 2 ;;
         --folders) folders=$2; shift 2 ;;
         --chain) chain=$2; shift 2 ;;
+        --deep) deep=$2; shift 2 ;;
         --runs) runs=$2; shift 2 ;;
         --cpus) cpus=$2; shift 2 ;;
         --before) before=$(realpath "$2"); shift 2 ;;
@@ -39,6 +41,7 @@ cmake --build "$bin" --target walk_bench make_tree >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$bin"/make_tree "$work/t" "$files" "$folders" "$chain"
+((deep > 0)) && "$bin"/make_tree "$work/d" 0 1 "$deep"
 
 pin=()
 [ -n "$cpus" ] && pin=(taskset -c "$cpus")
@@ -115,7 +118,10 @@ if [ -n "$before" ]; then
     du -sb --apparent-size "$work/t" >/dev/null
     beforeAndAfter "tree" "$work/t"
     beforeAndAfter "chain" "$work/t/chain"
+    ((deep > 0)) && beforeAndAfter "deep chain" "$work/d/chain"
     exit 0
 fi
 compare "tree" "$work/t"
 compare "chain" "$work/t/chain"
+((deep > 0)) && compare "deep chain" "$work/d/chain"
+exit 0

@@ -8,7 +8,8 @@ void FolderReadAhead::serve(Prepared prepared) {
     m_upcoming = std::move(prepared.subfolders);
 }
 
-void FolderReadAhead::announce(const std::string& path, int folderFd, const Listing& whole) {
+void FolderReadAhead::announce(const std::string& path, const EntryInfo& self, int folderFd,
+                               const Listing& whole) {
     m_announced = true;
-    m_upcoming = m_readAhead->announce(path, folderFd, whole);
+    m_upcoming = m_readAhead->announce(path, self, folderFd, whole);
 }

@@ -27,13 +27,16 @@ public:
     // Whether its subfolders are still to be named to the read-ahead.
     bool awaitsSubfolders() const { return m_readAhead && !m_announced; }
     // Names the subfolders of `whole`, a whole listing of the folder at
-    // `path` (open as `folderFd`, or -1), to the read-ahead.
-    void announce(const std::string& path, int folderFd, const Listing& whole);
+    // `path` listed as `self` (open as `folderFd`, or -1), to the read-ahead.
+    void announce(const std::string& path, const EntryInfo& self, int folderFd,
+                  const Listing& whole);
     // The read-ahead's listing of the subfolder the walk enters next, if it
     // is the one named and was prepared whole.
     bool takeSubfolder(std::string_view name, Prepared* prepared) {
         return m_upcoming.take(name, prepared);
     }
+    // The walk will not take the subfolder it enters now after all.
+    void passOver(std::string_view name) { m_upcoming.passOver(name); }
 
 private:
     std::shared_ptr<ReadAhead> m_readAhead;

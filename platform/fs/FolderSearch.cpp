@@ -14,6 +14,24 @@ bool skipsFolders(ULONG mask) {
     return (mask & FILE_DIRECTORY) == 0 && (mask & MUST_HAVE_DIRECTORY) == 0;
 }
 
+bool isUtf8Continuation(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// How much of a name the entry record holds: all of it up to 255 bytes (NTFS,
+// exFAT and FUSE list longer ones); else its first 255 bytes, less the bytes
+// of a UTF-8 character that the cut would split.
+std::size_t recordedLength(std::string_view name) {
+    constexpr std::size_t kMost = CCHMAXPATHCOMP - 1;
+    if (name.size() <= kMost)
+        return name.size();
+    std::size_t cut = kMost;
+    for (int back = 0; back < 3 && isUtf8Continuation(name[cut]); ++back)
+        --cut;
+    const bool startsCharacter = (static_cast<unsigned char>(name[cut]) & 0xC0) == 0xC0;
+    return cut < kMost && startsCharacter ? cut : kMost;
+}
+
 } // namespace
 
 FolderSearch::FolderSearch(FolderDescriptors& descriptors, std::shared_ptr<SearchFolder> folder,
@@ -97,11 +115,13 @@ APIRET FolderSearch::next(FILEFINDBUF4* record) {
             record->cbFileAlloc = info.allocated;
             record->attrFile = attributes;
             record->cbList = info.cbList;
-            record->cchName = static_cast<unsigned char>(name.size());
-            std::memcpy(record->achName, name.data(), name.size());
-            record->achName[name.size()] = '\0';
+            const std::size_t recorded = recordedLength(name);
+            record->cchName = static_cast<unsigned char>(recorded);
+            std::memcpy(record->achName, name.data(), recorded);
+            record->achName[recorded] = '\0';
             if (!isDot && (info.attributes & FILE_DIRECTORY)) {
                 m_lastFolderName.assign(name);
+                m_lastFolderRecorded = recorded;
                 m_lastFolderInfo = info;
             } else {
                 m_lastFolderName.clear();

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class FolderDescriptors;
 class Listing;
@@ -37,9 +38,15 @@ public:
     const std::shared_ptr<SearchFolder>& folder() const { return m_folder; }
 
     // The folder entry last delivered ("." and ".." aside), for a search opened
-    // on it next: empty when the last entry was no such folder.
+    // on it next: its whole name, empty when the last entry was no such folder
+    // or a folder was opened on it already, and the part of it the record
+    // held, by which the search asks for it.
     const std::string& lastFolderName() const { return m_lastFolderName; }
+    std::string_view lastFolderRecordedName() const {
+        return std::string_view(m_lastFolderName).substr(0, m_lastFolderRecorded);
+    }
     const EntryInfo& lastFolderInfo() const { return m_lastFolderInfo; }
+    void forgetLastFolder() { m_lastFolderName.clear(); }
 
 private:
     APIRET start();
@@ -55,5 +62,6 @@ private:
     bool m_recording = false;
     APIRET m_ended = NO_ERROR;
     std::string m_lastFolderName;
+    std::size_t m_lastFolderRecorded = 0;
     EntryInfo m_lastFolderInfo;
 };

@@ -52,10 +52,6 @@ void ListingReader::read(Listing& listing, std::size_t most, ULONG mask, bool fo
         const auto* dirent = reinterpret_cast<const KernelDirent*>(m_buffer.get() + m_position);
         const char* name = dirent->name;
         const std::size_t length = std::strlen(name);
-        if (length >= CCHMAXPATHCOMP) {
-            listing.finish(dosErrorFromErrno(ENAMETOOLONG));
-            return;
-        }
         const bool dots = isDotOrDotDot({name, length});
         // The listing's type spares a look at entries that are not wanted,
         // unless the file system does not tell it.
@@ -98,7 +94,7 @@ Listing::Room ListingReader::bufferedRoom() {
 }
 
 int readListingStart(int folderFd) {
-    // Room for the longest name's record.
-    alignas(KernelDirent) char buffer[1024];
+    // Room for the longest name's record: FUSE lists names of up to 1,024 bytes.
+    alignas(KernelDirent) char buffer[4096];
     return readRecords(folderFd, buffer, sizeof buffer) < 0 ? errno : 0;
 }

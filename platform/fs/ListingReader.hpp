@@ -10,8 +10,8 @@
 // - "." and ".." come as their kind only, never looked at.
 // - An entry gone since it was listed is left out; any other entry comes with
 //   what could be read of it (see EntryInfo.hpp).
-// - A name too long for the search's record ends the listing with
-//   ENAMETOOLONG.
+// - Names come whole, however long (NTFS, exFAT and FUSE list names of more
+//   than 255 bytes); the search cuts what it delivers.
 
 #include "DosFileTypes.hpp"
 #include "Listing.hpp"

@@ -44,9 +44,10 @@ ReadAhead::~ReadAhead() {
     m_pool.endWalk(*m_walk);
 }
 
-Upcoming ReadAhead::announce(const std::string& path, int folderFd, const Listing& listing) {
+Upcoming ReadAhead::announce(const std::string& path, const EntryInfo& self, int folderFd,
+                             const Listing& listing) {
     try {
-        return Upcoming(m_pool, m_pool.expand(m_walk, path, folderFd, listing));
+        return Upcoming(m_pool, m_pool.expand(m_walk, path, self, folderFd, listing));
     } catch (const std::bad_alloc&) {
         // The walk reads them itself.
         return Upcoming();

@@ -36,10 +36,11 @@ public:
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
-    // The subfolders `listing` names, of the folder at `path` (open as
-    // `folderFd`, or -1), for the threads to prepare in the order the walk
-    // will enter them.
-    Upcoming announce(const std::string& path, int folderFd, const Listing& listing);
+    // The subfolders `listing` names, of the folder at `path` listed as
+    // `self` (open as `folderFd`, or -1), for the threads to prepare in the
+    // order the walk will enter them.
+    Upcoming announce(const std::string& path, const EntryInfo& self, int folderFd,
+                      const Listing& listing);
 
 private:
     ReadAheadPool& m_pool;

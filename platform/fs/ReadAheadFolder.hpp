@@ -48,6 +48,10 @@ struct ReadAheadFolder {
     // unless the budget left no room for them.
     std::vector<std::shared_ptr<ReadAheadFolder>> subfolders;
     bool subfoldersKnown = false;
+    // Whether the walk will not want it, and the next folder being dropped
+    // with it (ReadAheadPool::drop).
+    bool dropped = false;
+    ReadAheadFolder* nextDropped = nullptr;
     // The bytes of the budget it holds.
     std::size_t counted;
 };

@@ -3,11 +3,14 @@
 #include "DescriptorBudget.hpp"
 #include "HeldDescriptors.hpp"
 #include "ListingReader.hpp"
+#include "WalkLimits.hpp"
 #include "openFolder.hpp"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <iterator>
+#include <utility>
 
 #include <fcntl.h>   // fcntl, F_DUPFD_CLOEXEC
 #include <pthread.h> // pthread_create
@@ -28,12 +31,25 @@ std::size_t threadsForThisMachine() {
     return std::min(count, ReadAheadPool::kMaxThreads);
 }
 
-// The budget that the folders for the subfolders `listing` names, below
-// `path`, hold before they are read: 0 when it names none.
-std::size_t subfolderBytes(const std::string& path, const Listing& listing) {
+// Whether the threads prepare the subfolder that `entry` of the listing of
+// the folder `self`, at a path of `pathLength` bytes, names: not that folder
+// shown inside itself, nor one too deep for a search to be opened on it.
+bool prepares(const Listing& listing, const Listing::Entry& entry, const EntryInfo& self,
+              std::size_t pathLength) {
+    if (entry.kind != Listing::Named || !listing.isFolder(entry))
+        return false;
+    if (self.identified && entry.info.identified && entry.info.device == self.device &&
+        entry.info.inode == self.inode)
+        return false;
+    return pathLength + 1 + entry.nameLength + std::size("/*.*") <= DOS_MAX_PATH;
+}
+
+// The budget that the folders for the subfolders `listing` names, of the
+// folder `self` at `path`, hold before they are read: 0 when it names none.
+std::size_t subfolderBytes(const std::string& path, const Listing& listing, const EntryInfo& self) {
     std::size_t bytes = 0;
     for (const auto& entry : listing.entries())
-        if (entry.kind == Listing::Named && listing.isFolder(entry))
+        if (prepares(listing, entry, self, path.size()))
             bytes += ReadAheadFolder::bytesFor(path.size() + 1 + entry.nameLength);
     return bytes;
 }
@@ -153,8 +169,8 @@ std::shared_ptr<HeldDescriptors> ReadAheadPool::share(HeldDescriptors folderFd) 
 
 std::vector<ReadAheadPool::FolderPtr>
 ReadAheadPool::expand(const std::shared_ptr<ReadAheadWalk>& walk, const std::string& path,
-                      int folderFd, const Listing& listing) {
-    const std::size_t bytes = subfolderBytes(path, listing);
+                      const EntryInfo& self, int folderFd, const Listing& listing) {
+    const std::size_t bytes = subfolderBytes(path, listing, self);
     if (threads() == 0 || walk->ended || bytes == 0 || !takeBytes(bytes))
         return {};
     // The walk keeps its own descriptor: the threads share a copy of it.
@@ -167,17 +183,17 @@ ReadAheadPool::expand(const std::shared_ptr<ReadAheadWalk>& walk, const std::str
         else if (isOutOfDescriptors(errno))
             backOff();
     }
-    return expandFrom(walk, path, listing, bytes, parentFd);
+    return expandFrom(walk, path, self, listing, bytes, parentFd);
 }
 
 std::vector<ReadAheadPool::FolderPtr>
 ReadAheadPool::expandFrom(const std::shared_ptr<ReadAheadWalk>& walk, const std::string& path,
-                          const Listing& listing, std::size_t bytes,
+                          const EntryInfo& self, const Listing& listing, std::size_t bytes,
                           const std::shared_ptr<HeldDescriptors>& parentFd) {
     std::vector<FolderPtr> folders;
     try {
         for (const auto& entry : listing.entries()) {
-            if (entry.kind != Listing::Named || !listing.isFolder(entry))
+            if (!prepares(listing, entry, self, path.size()))
                 continue;
             const std::string_view name = listing.name(entry);
             std::string childPath;
@@ -239,10 +255,30 @@ void ReadAheadPool::drop(std::span<const FolderPtr> folders) {
         return;
     std::lock_guard lock(m_mutex);
     for (const auto& folder : folders)
-        if (folder->state == ReadAheadFolder::State::Pending)
-            folder->state = ReadAheadFolder::State::Abandoned;
+        dropWithSubfolders(*folder);
     if (canWork())
         m_workReady.notify_one();
+}
+
+void ReadAheadPool::dropWithSubfolders(ReadAheadFolder& dropped) {
+    // Without recursion or memory of its own, however deep the folders
+    // prepared below: they are linked through themselves.
+    ReadAheadFolder* next = nullptr;
+    auto add = [&next](ReadAheadFolder& folder) {
+        if (folder.dropped)
+            return;
+        folder.dropped = true;
+        folder.nextDropped = std::exchange(next, &folder);
+    };
+    add(dropped);
+    while (next) {
+        ReadAheadFolder& folder = *std::exchange(next, next->nextDropped);
+        if (folder.state == ReadAheadFolder::State::Pending)
+            folder.state = ReadAheadFolder::State::Abandoned;
+        // A folder being prepared drops its own subfolders when it is done.
+        for (const auto& subfolder : folder.subfolders)
+            add(*subfolder);
+    }
 }
 
 HeldDescriptors ReadAheadPool::prepare(ReadAheadFolder& folder, std::size_t taken) {
@@ -312,10 +348,10 @@ void ReadAheadPool::run(const FolderPtr& folder, std::unique_lock<std::mutex>& l
     try {
         HeldDescriptors folderFd = prepare(*folder, taken);
         if (folderFd.fd) {
-            const std::size_t bytes = subfolderBytes(folder->path, folder->listing);
+            const std::size_t bytes = subfolderBytes(folder->path, folder->listing, folder->listed);
             if (bytes > 0 && !folder->walk->ended && takeBytes(bytes))
-                subfolders = expandFrom(folder->walk, folder->path, folder->listing, bytes,
-                                        share(std::move(folderFd)));
+                subfolders = expandFrom(folder->walk, folder->path, folder->listed, folder->listing,
+                                        bytes, share(std::move(folderFd)));
             subfoldersKnown = bytes == 0 || !subfolders.empty();
             done = true;
         }
@@ -327,12 +363,18 @@ void ReadAheadPool::run(const FolderPtr& folder, std::unique_lock<std::mutex>& l
     if (!done)
         releaseListing(*folder);
     lock.lock();
-    folder->state = done && !folder->walk->ended ? ReadAheadFolder::State::Done
-                                                 : ReadAheadFolder::State::Abandoned;
+    const bool wanted = !folder->walk->ended && !folder->dropped;
+    folder->state =
+        done && wanted ? ReadAheadFolder::State::Done : ReadAheadFolder::State::Abandoned;
     // Kept with the folder even when it is abandoned: they go when it goes,
     // never here with the lock held.
     folder->subfolders = std::move(subfolders);
     folder->subfoldersKnown = subfoldersKnown;
+    // Dropped while it was prepared: the walk wants nothing below it either.
+    if (folder->dropped) {
+        folder->dropped = false;
+        dropWithSubfolders(*folder);
+    }
     if (m_waiting > 0)
         m_folderDone.notify_all();
 }

@@ -75,8 +75,11 @@ public:
     // to prepare in the order the walk enters them: none when the budget is
     // spent. `folderFd`, if open, is that folder's descriptor: the pool opens
     // them relative to a copy of it when it has room for one.
+    // `self` is that folder's own entry: the threads do not prepare it again
+    // where it shows inside itself.
     std::vector<FolderPtr> expand(const std::shared_ptr<ReadAheadWalk>& walk,
-                                  const std::string& path, int folderFd, const Listing& listing);
+                                  const std::string& path, const EntryInfo& self, int folderFd,
+                                  const Listing& listing);
 
     // The walk's claim on the folder it is about to search: true, with the
     // folder's listing and its subfolders, once the folder is prepared
@@ -85,7 +88,8 @@ public:
     bool claim(const FolderPtr& folder, std::shared_ptr<const Listing>* listing,
                std::vector<FolderPtr>* subfolders, bool* subfoldersKnown);
 
-    // Tells the threads that the walk will not want these folders after all.
+    // Tells the threads that the walk will not want these folders after all,
+    // nor any folder below them.
     void drop(std::span<const FolderPtr> folders);
 
 private:
@@ -108,9 +112,12 @@ private:
     // Folders for the subfolders of `listing`, whose `bytes` of the budget
     // (subfolderBytes) are reserved already, on the stack for the threads.
     std::vector<FolderPtr> expandFrom(const std::shared_ptr<ReadAheadWalk>& walk,
-                                      const std::string& path, const Listing& listing,
-                                      std::size_t bytes,
+                                      const std::string& path, const EntryInfo& self,
+                                      const Listing& listing, std::size_t bytes,
                                       const std::shared_ptr<HeldDescriptors>& parentFd);
+    // Marks the folder and every folder prepared below it dropped; under the
+    // lock.
+    void dropWithSubfolders(ReadAheadFolder& folder);
     // A descriptor the threads may share to open subfolders relative to,
     // while fewer than kMaxSharedFds (and half the allowance) are shared.
     std::shared_ptr<HeldDescriptors> share(HeldDescriptors folderFd);

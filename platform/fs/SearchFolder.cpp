@@ -6,13 +6,32 @@
 #include <dirent.h> // DT_DIR
 
 SearchFolder::SearchFolder(std::shared_ptr<SearchFolder> parent, std::string name,
-                           const EntryInfo& self, RecordBudget& budget)
-    : m_parent(std::move(parent)), m_name(std::move(name)), m_self(self), m_record(budget),
+                           std::size_t askedLength, const EntryInfo& self, RecordBudget& budget)
+    : m_parent(std::move(parent)), m_name(std::move(name)), m_askedLength(askedLength),
+      m_pathAsAsked(m_parent->m_pathAsAsked && askedLength == m_name.size()),
+      m_entered(m_parent->m_entered), m_self(self), m_record(budget),
       m_readAhead(m_parent->m_readAhead.walk()) {}
 
 SearchFolder::SearchFolder(Kind kind, std::string path, RecordBudget& budget,
                            std::shared_ptr<ReadAhead> readAhead)
-    : m_kind(kind), m_name(std::move(path)), m_record(budget), m_readAhead(std::move(readAhead)) {}
+    : m_kind(kind), m_name(std::move(path)), m_askedLength(m_name.size()),
+      m_pathAsAsked(kind != Kind::CurrentFolder), m_entered(std::make_shared<EnteredFolders>()),
+      m_record(budget), m_readAhead(std::move(readAhead)) {}
+
+SearchFolder::~SearchFolder() {
+    if (m_isEntered)
+        m_entered->leave(m_self);
+}
+
+bool SearchFolder::enter() {
+    if (!m_self.identified)
+        return true; // Nothing to tell it by; only a folder opened is ever entered.
+    if (m_entered->contains(m_self))
+        return false;
+    m_entered->enter(m_self);
+    m_isEntered = true;
+    return true;
+}
 
 std::string SearchFolder::path() const {
     // Gathered upwards and joined once: the chain may be thousands long.
@@ -34,7 +53,8 @@ bool SearchFolder::pathEquals(std::string_view path) const {
     // Compare from the end, one name per level; the names partition the path,
     // so this costs no more than reading it once.
     while (folder->m_parent) {
-        const std::string& name = folder->m_name;
+        const std::string_view name =
+            std::string_view(folder->m_name).substr(0, folder->m_askedLength);
         if (path.size() <= name.size() || !path.ends_with(name))
             return false;
         path.remove_suffix(name.size());
@@ -90,12 +110,14 @@ void SearchFolder::learnDotDot(std::size_t first) {
         }
 }
 
-void SearchFolder::announceSubfolders() {
+void SearchFolder::announceSubfolders(std::string_view askedPath) {
     if (!m_readAhead.awaitsSubfolders())
         return;
     const Listing* whole = m_readAhead.prepared() ? m_readAhead.prepared()
                            : m_record.complete()  ? &m_record.listing()
                                                   : nullptr;
+    // The path asked for spares gathering it again up a deep chain.
     if (whole)
-        m_readAhead.announce(path(), m_fd.get(), *whole);
+        m_readAhead.announce(m_pathAsAsked ? std::string(askedPath) : path(), m_self, m_fd.get(),
+                             *whole);
 }

@@ -5,6 +5,8 @@
 //
 // A folder opened below another keeps only its own name: its path is its
 // parent's, "/" and the name, so a deep chain costs no more than its names.
+// The searches ask for it by the part of its name that the entry record held
+// (a name of more than 255 bytes is cut there); it is opened by the whole.
 // Its "." is what the parent's listing said of it, and its ".." the parent's
 // own "."; only a folder where a walk starts queries both itself.
 //
@@ -17,6 +19,7 @@
 // being read from it is then read to its end first, so what its pass
 // delivers is unchanged.
 
+#include "EnteredFolders.hpp"
 #include "Fd.hpp"
 #include "FolderReadAhead.hpp"
 #include "FolderReading.hpp"
@@ -37,20 +40,24 @@ public:
     // one, or the file system's root for a pattern "/*".
     enum class Kind { Below, Path, CurrentFolder, FileSystemRoot };
 
-    // A folder below `parent`, listed there as `name` with `self`.
-    SearchFolder(std::shared_ptr<SearchFolder> parent, std::string name, const EntryInfo& self,
-                 RecordBudget& budget);
+    // A folder below `parent`, listed there as `name` with `self`, and asked
+    // for by the first `askedLength` bytes of that name.
+    SearchFolder(std::shared_ptr<SearchFolder> parent, std::string name, std::size_t askedLength,
+                 const EntryInfo& self, RecordBudget& budget);
     // A folder where a walk starts, with the walk's read-ahead or none;
     // `path` is the pattern's folder part, as the pattern gave it.
     SearchFolder(Kind kind, std::string path, RecordBudget& budget,
                  std::shared_ptr<ReadAhead> readAhead);
+    ~SearchFolder();
 
     SearchFolder(const SearchFolder&) = delete;
     SearchFolder& operator=(const SearchFolder&) = delete;
 
     SearchFolder* parent() const { return m_parent.get(); }
+    // Its whole name.
     const std::string& name() const { return m_name; }
-    // The path as the searches were asked for it, and whether `path` is it.
+    // Its path in the file system, whole names all the way, and whether
+    // `path` is the path the searches ask for it by.
     std::string path() const;
     bool pathEquals(std::string_view path) const;
     // The path that opens a folder where a walk starts.
@@ -58,6 +65,12 @@ public:
 
     const EntryInfo& self() const { return m_self; }
     void setSelf(const EntryInfo& self) { m_self = self; }
+
+    // The folders its walk is inside.
+    const EnteredFolders& entered() const { return *m_entered; }
+    // Counts it among them, once its identity is known: false, counting
+    // nothing, if it is the very folder of one of them.
+    bool enter();
     const EntryInfo& dotDot() const { return m_parent ? m_parent->m_self : m_dotDot; }
     // What an entry of one of its listings stands for: "." and ".." are the
     // folder's own.
@@ -85,8 +98,9 @@ public:
     FolderRecord& record() { return m_record; }
 
     FolderReadAhead& readAhead() { return m_readAhead; }
-    // Names its subfolders to the read-ahead, once it has a whole listing.
-    void announceSubfolders();
+    // Names its subfolders to the read-ahead, once it has a whole listing;
+    // `askedPath` is the path the searches asked for it by.
+    void announceSubfolders(std::string_view askedPath);
 
 private:
     // A folder where a walk starts learns its ".." from its own listing.
@@ -95,6 +109,12 @@ private:
     std::shared_ptr<SearchFolder> m_parent;
     Kind m_kind = Kind::Below;
     std::string m_name;
+    std::size_t m_askedLength;
+    // Whether its path is the one it is asked for by: no name on the way to
+    // it was cut.
+    bool m_pathAsAsked;
+    std::shared_ptr<EnteredFolders> m_entered;
+    bool m_isEntered = false;
     EntryInfo m_self;
     EntryInfo m_dotDot;
     bool m_knowsDotDot = false;

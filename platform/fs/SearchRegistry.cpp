@@ -5,6 +5,7 @@
 #include "SearchFolder.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 #include <dirent.h> // DT_DIR
@@ -46,7 +47,7 @@ APIRET SearchRegistry::first(std::string_view pattern, HDIR* handle, ULONG mask,
         m_lastPathAddress = folder.get();
         m_lastPath.assign(path);
     }
-    folder->announceSubfolders();
+    folder->announceSubfolders(path);
 
     auto search = std::make_unique<FolderSearch>(m_descriptors, std::move(folder), mask);
     if (APIRET code = search->next(record)) {
@@ -109,32 +110,55 @@ bool SearchRegistry::names(const std::shared_ptr<SearchFolder>& folder,
 
 int SearchRegistry::findFolder(std::string_view path, bool bare,
                                std::shared_ptr<SearchFolder>* folder) {
+    if (!bare && !m_openOrder.empty()) {
+        FolderSearch& enclosing = *m_openOrder.back();
+        const std::string_view asked = enclosing.lastFolderRecordedName();
+        if (!asked.empty() && path.size() > asked.size() && path.ends_with(asked) &&
+            path[path.size() - asked.size() - 1] == '/' &&
+            names(enclosing.folder(), path.substr(0, path.size() - asked.size() - 1))) {
+            // A sibling done with goes first: it is not a folder the walk is in.
+            m_lastClosed.reset();
+            return openDelivered(enclosing, folder);
+        }
+    }
     if (m_lastClosed && !bare && m_lastClosed.use_count() == 1 && names(m_lastClosed, path)) {
         *folder = std::move(m_lastClosed);
         return 0;
     }
     m_lastClosed.reset();
-
-    if (!bare && !m_openOrder.empty()) {
-        const FolderSearch& enclosing = *m_openOrder.back();
-        const std::string& name = enclosing.lastFolderName();
-        if (!name.empty() && path.size() > name.size() && path.ends_with(name) &&
-            path[path.size() - name.size() - 1] == '/' &&
-            names(enclosing.folder(), path.substr(0, path.size() - name.size() - 1))) {
-            auto child = std::make_shared<SearchFolder>(enclosing.folder(), name,
-                                                        enclosing.lastFolderInfo(), m_recordBudget);
-            // Served whole from the read-ahead, the folder needs no descriptor
-            // until something below it is not.
-            Prepared prepared;
-            if (enclosing.folder()->readAhead().takeSubfolder(name, &prepared))
-                child->readAhead().serve(std::move(prepared));
-            else if (int error = m_descriptors.openChild(*child))
-                return error;
-            *folder = std::move(child);
-            return 0;
-        }
-    }
     return startWalk(path, bare, folder);
+}
+
+int SearchRegistry::openDelivered(FolderSearch& enclosing, std::shared_ptr<SearchFolder>* folder) {
+    SearchFolder& parent = *enclosing.folder();
+    const std::string& name = enclosing.lastFolderName();
+    const EntryInfo& listed = enclosing.lastFolderInfo();
+    FolderReadAhead& readAhead = parent.readAhead();
+    // Counted, not entered: a folder the walk is inside already.
+    if (parent.entered().contains(listed)) {
+        readAhead.passOver(name);
+        return ELOOP;
+    }
+    auto child = std::make_shared<SearchFolder>(enclosing.folder(), name,
+                                                enclosing.lastFolderRecordedName().size(), listed,
+                                                m_recordBudget);
+    // Served whole from the read-ahead, the folder needs no descriptor until
+    // something below it is not. One its listing could not identify is opened
+    // here, to learn what it is.
+    Prepared prepared;
+    if (listed.identified && readAhead.takeSubfolder(name, &prepared)) {
+        child->readAhead().serve(std::move(prepared));
+    } else {
+        readAhead.passOver(name);
+        if (int error = m_descriptors.openChild(*child))
+            return error;
+    }
+    if (!child->enter())
+        return ELOOP;
+    // Its second pass finds it as the folder last closed.
+    enclosing.forgetLastFolder();
+    *folder = std::move(child);
+    return 0;
 }
 
 int SearchRegistry::startWalk(std::string_view path, bool bare,
@@ -159,6 +183,7 @@ int SearchRegistry::startWalk(std::string_view path, bool bare,
     if (int error = queryEntry(root->fd(), "", DT_DIR, &self))
         return error;
     root->setSelf(self);
+    root->enter();
     *folder = std::move(root);
     return 0;
 }

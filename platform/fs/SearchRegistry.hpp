@@ -5,10 +5,13 @@
 //
 // A new search on a folder that the thread's innermost search has just
 // delivered is opened relative to that search's folder, so no long path is
-// resolved again, or served from the read-ahead's listing of it; a search on
-// the folder whose search has just ended reuses it, its descriptor and what
-// it recorded. A search on any other folder starts a walk: the walk's share of
-// descriptors, and its read-ahead, are settled then.
+// resolved again, or served from the read-ahead's listing of it; it is asked
+// for by the name the entry record held, and opened by the whole name. Such a
+// folder that is the very folder of one the walk is inside is not opened
+// (ELOOP), so every walk ends. A search on the folder whose search has just
+// ended reuses it, its descriptor and what it recorded. A search on any other
+// folder starts a walk: the walk's share of descriptors, and its read-ahead,
+// are settled then.
 
 #include "DosErrors.hpp"
 #include "DosFileTypes.hpp"
@@ -39,6 +42,9 @@ public:
 
 private:
     int findFolder(std::string_view path, bool bare, std::shared_ptr<SearchFolder>* folder);
+    // Opens the folder that `enclosing` has just delivered, unless it is one
+    // the walk is inside already (ELOOP).
+    int openDelivered(FolderSearch& enclosing, std::shared_ptr<SearchFolder>* folder);
     int startWalk(std::string_view path, bool bare, std::shared_ptr<SearchFolder>* folder);
     // Whether the folder is the one `path` names, as the searches asked for it.
     bool names(const std::shared_ptr<SearchFolder>& folder, std::string_view path) const;

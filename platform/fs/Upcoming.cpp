@@ -34,3 +34,10 @@ bool Upcoming::take(std::string_view name, Prepared* prepared) {
     prepared->subfolders = Upcoming(*m_pool, std::move(subfolders));
     return true;
 }
+
+void Upcoming::passOver(std::string_view name) {
+    if (m_next >= m_folders.size() || m_folders[m_next]->name() != name)
+        return;
+    m_pool->drop(std::span(m_folders).subspan(m_next, 1));
+    m_folders[m_next++].reset();
+}

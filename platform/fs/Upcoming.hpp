@@ -27,6 +27,9 @@ public:
     // The subfolder the walk enters now, if it is `name` and next in line, and
     // the threads prepared it whole: its listing, and its own subfolders.
     bool take(std::string_view name, Prepared* prepared);
+    // Drops the subfolder the walk enters now, if it is `name` and next in
+    // line: the walk reads it itself, or not at all.
+    void passOver(std::string_view name);
 
 private:
     ReadAheadPool* m_pool = nullptr;

@@ -25,6 +25,15 @@
 //   does not tell), cbFile 0 if its size cannot be read, cbList 4 if its list
 //   cannot be read, and an attribute whose value cannot be read counted as
 //   empty. Only an entry gone since it was listed is left out.
+// - Every entry a listing gives is delivered, whatever the length of its name.
+//   achName holds 255 bytes: a longer name (NTFS, exFAT and FUSE list them)
+//   comes cut to its first 255 bytes, less the bytes of a UTF-8 character the
+//   cut would split, and a search opened on that folder right after it was
+//   delivered, by the cut name, lists the folder of the whole name.
+// - A search on a folder just delivered that is the very folder (device and
+//   inode) of one its walk is inside fails (ERROR_PATH_NOT_FOUND): a walk
+//   that enters what it finds ends, even where a file system shows a folder
+//   inside itself.
 // - A search never opens a file, only folders, and holds a bounded number of
 //   file descriptors however deep the searches nest. Beneath the calls a few
 //   threads may read ahead the folders a walk enters next (SearchReadAhead.hpp);
