@@ -48,18 +48,22 @@ std::size_t DescriptorBudget::freeNow() {
     return static_cast<std::size_t>(std::min<std::uint64_t>(free, SIZE_MAX));
 }
 
-DescriptorShares DescriptorBudget::forNewWalk(std::size_t held, const DescriptorNeeds& needs) {
+DescriptorShares DescriptorBudget::forNewWalk(std::size_t walkHeld, std::size_t readAheadHeld,
+                                              bool readAhead) {
     const std::size_t free = freeNow();
+    const std::size_t held = walkHeld + readAheadHeld;
     const std::size_t ours = free > SIZE_MAX - held ? SIZE_MAX : free + held;
-    return share(ours > kReserve ? ours - kReserve : 0, needs);
-}
+    const std::size_t usable = ours > kReserve ? ours - kReserve : 0;
 
-DescriptorShares DescriptorBudget::share(std::size_t usable, const DescriptorNeeds& needs) {
-    std::size_t walk = std::max<std::size_t>(1, std::min(usable, needs.walkLeast));
+    // The walk's share holds one more than its cache, free for a long path's
+    // pieces, unless that would leave the cache less than two.
+    constexpr std::size_t walkLeast = kWalkFewest + 1;
+    constexpr std::size_t walkMost = kWalkMost + 1;
+    std::size_t walk = std::max<std::size_t>(1, std::min(usable, walkLeast));
     std::size_t left = usable > walk ? usable - walk : 0;
-    const std::size_t readAhead =
-        left >= needs.readAheadLeast ? std::min(left, needs.readAheadMost) : 0;
-    left -= readAhead;
-    walk += std::min(left, needs.walkMost > walk ? needs.walkMost - walk : 0);
-    return {walk, readAhead};
+    const std::size_t readAheadShare =
+        left >= kReadAheadFewest ? std::min(left, kReadAheadMost) : 0;
+    left -= readAheadShare;
+    walk += std::min(left, walkMost - walk);
+    return {walk <= 2 ? walk : walk - 1, readAhead ? readAheadShare : 0};
 }

@@ -9,6 +9,8 @@
 // folder is opened by its path, checked in the same way. A folder that goes
 // closes its own descriptor; this keeps only a note of it.
 
+#include "DescriptorBudget.hpp"
+
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -17,11 +19,7 @@ class SearchFolder;
 
 class FolderDescriptors {
 public:
-    static constexpr std::size_t kMost = 16;
-    // Enough for a deep walk to reopen few folders, before the read-ahead
-    // gets any when descriptors are short.
-    static constexpr std::size_t kFewest = 4;
-
+    // The most it keeps open (DescriptorBudget::forNewWalk).
     void setLimit(std::size_t limit) { m_limit = limit; }
     // The descriptors open now.
     std::size_t open();
@@ -57,5 +55,5 @@ private:
 
     // Oldest first.
     std::vector<Open> m_open;
-    std::size_t m_limit = kMost;
+    std::size_t m_limit = DescriptorBudget::kWalkMost;
 };

@@ -2,20 +2,19 @@
 
 // The record of one folder's folder entries ("." and ".." included), kept by
 // a pass that skips folders, so that the folder pass which follows is served
-// from it instead of reading the folder again. It is kept within the thread's
-// budget for records (RecordBudget), and dropped when that has no room.
+// from it instead of reading the folder again. Its bytes are taken from the
+// thread's budget for records, and it is dropped when that has no room.
 
+#include "BudgetHold.hpp"
 #include "Listing.hpp"
 
-#include <cstddef>
 #include <string_view>
 
-class RecordBudget;
+class Budget;
 
 class FolderRecord {
 public:
-    explicit FolderRecord(RecordBudget& budget) : m_budget(budget) {}
-    ~FolderRecord();
+    explicit FolderRecord(Budget& budget) : m_bytes(BudgetKeeper::unshared(), budget) {}
     FolderRecord(const FolderRecord&) = delete;
     FolderRecord& operator=(const FolderRecord&) = delete;
 
@@ -31,7 +30,6 @@ public:
     void end(bool whole);
 
 private:
-    RecordBudget& m_budget;
+    BudgetHold m_bytes;
     Listing m_listing;
-    std::size_t m_bytes = 0;
 };

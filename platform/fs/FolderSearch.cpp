@@ -46,7 +46,7 @@ FolderSearch::~FolderSearch() {
 }
 
 APIRET FolderSearch::start() {
-    if (const Listing* prepared = m_folder->readAhead().prepared()) {
+    if (const Listing* prepared = m_folder->ahead().prepared()) {
         m_listing = prepared;
         return NO_ERROR;
     }

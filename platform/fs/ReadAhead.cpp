@@ -1,11 +1,10 @@
 #include "ReadAhead.hpp"
 
-#include "DescriptorBudget.hpp"
 #include "ReadAheadPool.hpp"
 #include "SearchReadAhead.hpp"
 
-#include <atomic>
 #include <new>
+#include <span>
 #include <utility>
 
 namespace {
@@ -24,32 +23,66 @@ std::uint64_t searchReadAheadServed() {
     return ReadAheadPool::shared().served();
 }
 
-ReadAhead::WalkStart ReadAhead::forNewWalk(std::size_t walkHeld, std::size_t walkLeast,
-                                           std::size_t walkMost) {
+bool ReadAhead::available() {
+    return searchReadAhead() && ReadAheadPool::shared().threads() > 0;
+}
+
+std::size_t ReadAhead::descriptorsHeld() {
+    return ReadAheadPool::shared().descriptorsHeld();
+}
+
+std::unique_ptr<ReadAhead> ReadAhead::forWalk(std::size_t descriptors) {
     ReadAheadPool& pool = ReadAheadPool::shared();
-    const DescriptorShares shares = DescriptorBudget::forNewWalk(
-        walkHeld + pool.descriptorsHeld(),
-        {walkLeast, walkMost, ReadAheadPool::kFewestDescriptors, ReadAheadPool::kMostDescriptors});
-    const bool enabled = searchReadAhead() && pool.threads() > 0 &&
-                         shares.readAhead >= ReadAheadPool::kFewestDescriptors;
-    pool.allowDescriptors(enabled ? shares.readAhead : 0);
-    return {enabled ? std::make_shared<ReadAhead>(pool) : nullptr, shares.walk};
+    pool.allowDescriptors(descriptors);
+    return descriptors > 0 ? std::make_unique<ReadAhead>(pool) : nullptr;
 }
 
 ReadAhead::ReadAhead(ReadAheadPool& pool)
-    : m_pool(pool), m_walk(std::make_shared<ReadAheadWalk>()) {}
+    : m_pool(pool), m_ended(std::make_shared<std::atomic<bool>>(false)) {}
 
 ReadAhead::~ReadAhead() {
     // A walk that ends leaves the threads nothing to do.
-    m_pool.endWalk(*m_walk);
+    m_pool.endWalk(*m_ended);
 }
 
-Upcoming ReadAhead::announce(const std::string& path, const EntryInfo& self, int folderFd,
-                             const Listing& listing) {
+ReadAhead::Folder::~Folder() {
+    dropRest();
+}
+
+void ReadAhead::Folder::dropRest() {
+    // Subfolders the walk did not enter need no preparing.
+    if (m_subfolders && m_next < m_subfolders->size())
+        m_pool->drop(std::span(*m_subfolders).subspan(m_next));
+}
+
+void ReadAhead::announce(Folder& folder, const std::string& path, const EntryInfo& self,
+                         int folderFd, const Listing& whole) {
+    folder.m_pool = &m_pool;
     try {
-        return Upcoming(m_pool, m_pool.expand(m_walk, path, self, folderFd, listing));
+        folder.m_subfolders = m_pool.expand(m_ended, path, self, folderFd, whole);
     } catch (const std::bad_alloc&) {
         // The walk reads them itself.
-        return Upcoming();
+        folder.m_subfolders.emplace();
     }
+}
+
+bool ReadAhead::take(Folder& parent, std::string_view name, Folder& child) {
+    if (!parent.m_subfolders || parent.m_next >= parent.m_subfolders->size())
+        return false;
+    ReadAheadJob::Jobs& jobs = *parent.m_subfolders;
+    if (jobs[parent.m_next]->name() != name)
+        return false;
+    const std::shared_ptr<ReadAheadJob> job = std::move(jobs[parent.m_next++]);
+    child.m_pool = &m_pool;
+    return m_pool.claim(job, &child.m_listing, &child.m_subfolders);
+}
+
+void ReadAhead::passOver(Folder& parent, std::string_view name) {
+    if (!parent.m_subfolders || parent.m_next >= parent.m_subfolders->size())
+        return;
+    ReadAheadJob::Jobs& jobs = *parent.m_subfolders;
+    if (jobs[parent.m_next]->name() != name)
+        return;
+    m_pool.drop(std::span(jobs).subspan(parent.m_next, 1));
+    jobs[parent.m_next++].reset();
 }

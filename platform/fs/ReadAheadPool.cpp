@@ -1,7 +1,5 @@
 #include "ReadAheadPool.hpp"
 
-#include "DescriptorBudget.hpp"
-#include "HeldDescriptors.hpp"
 #include "ListingReader.hpp"
 #include "WalkLimits.hpp"
 #include "openFolder.hpp"
@@ -16,7 +14,13 @@
 #include <pthread.h> // pthread_create
 #include <sched.h>   // sched_getaffinity
 
+static_assert(DescriptorBudget::kReadAheadMost ==
+              DescriptorBudget::kReadAheadShared +
+                  DescriptorBudget::kReadAheadToBegin * ReadAheadPool::kMaxThreads);
+
 namespace {
+
+constexpr std::size_t kToBegin = DescriptorBudget::kReadAheadToBegin;
 
 // Threads for the CPUs this process may run on: none on a single one, where
 // they could only take turns with the walk.
@@ -44,13 +48,13 @@ bool prepares(const Listing& listing, const Listing::Entry& entry, const EntryIn
     return pathLength + 1 + entry.nameLength + std::size("/*.*") <= DOS_MAX_PATH;
 }
 
-// The budget that the folders for the subfolders `listing` names, of the
-// folder `self` at `path`, hold before they are read: 0 when it names none.
+// The budget that the jobs for the subfolders `listing` names, of the folder
+// `self` at `path`, hold before they are done: 0 when it names none.
 std::size_t subfolderBytes(const std::string& path, const Listing& listing, const EntryInfo& self) {
     std::size_t bytes = 0;
     for (const auto& entry : listing.entries())
         if (prepares(listing, entry, self, path.size()))
-            bytes += ReadAheadFolder::bytesFor(path.size() + 1 + entry.nameLength);
+            bytes += ReadAheadJob::bytesFor(path.size() + 1 + entry.nameLength);
     return bytes;
 }
 
@@ -86,9 +90,15 @@ void ReadAheadPool::startThreads() {
     m_threadCount = started;
 }
 
+void ReadAheadPool::limitDescriptors(std::size_t count) {
+    m_fds.setLimit(count);
+    // Shared descriptors leave at least half the allowance to the threads.
+    m_sharedFds.setLimit(std::min(DescriptorBudget::kReadAheadShared, count / 2));
+}
+
 void ReadAheadPool::allowDescriptors(std::size_t count) {
     std::lock_guard lock(m_mutex);
-    m_fds.setLimit(count);
+    limitDescriptors(count);
     if (canWork())
         m_workReady.notify_all();
 }
@@ -108,251 +118,230 @@ std::size_t ReadAheadPool::descriptorsHighWater() {
     return m_fds.highWater();
 }
 
-bool ReadAheadPool::takeDescriptors(std::size_t count) {
-    std::lock_guard lock(m_mutex);
-    return m_fds.take(count);
+bool ReadAheadPool::hasRoomToBegin() const {
+    return m_bytes.hasRoom(Listing::bytesFor(Listing::kFirstRoom)) && m_fds.hasRoom(kToBegin);
 }
 
-void ReadAheadPool::giveDescriptors(std::size_t count, bool shared) {
-    if (count == 0)
-        return;
+bool ReadAheadPool::take(Budget& budget, std::size_t count) {
     std::lock_guard lock(m_mutex);
-    const bool wasShort = !m_fds.hasRoom(kDescriptorsToBegin);
-    m_fds.give(count);
-    if (shared)
-        --m_sharedFds;
-    // Only the moment a thread has room again to begin a folder is worth
-    // waking one for: with room to spare, none waits for it.
-    if (wasShort && canWork())
-        m_workReady.notify_one();
+    return budget.take(count);
+}
+
+void ReadAheadPool::give(Budget& budget, std::size_t count) {
+    std::lock_guard lock(m_mutex);
+    const bool wasShort = !hasRoomToBegin();
+    budget.give(count);
+    // Only the moment a thread has room again to begin a job is worth waking
+    // one for: with room to spare, none waits for it. Bytes given back may let
+    // several begin; a descriptor, one.
+    if (wasShort && canWork()) {
+        if (&budget == &m_bytes)
+            m_workReady.notify_all();
+        else
+            m_workReady.notify_one();
+    }
 }
 
 void ReadAheadPool::backOff() {
     std::lock_guard lock(m_mutex);
     // The descriptor just refused is still counted as held.
-    m_fds.setLimit(std::min(m_fds.limit(), m_fds.held() - 1));
+    limitDescriptors(std::min(m_fds.limit(), m_fds.held() - 1));
 }
 
-bool ReadAheadPool::takeBytes(std::size_t bytes) {
+void ReadAheadPool::endWalk(std::atomic<bool>& ended) {
     std::lock_guard lock(m_mutex);
-    return m_bytes.take(bytes);
-}
-
-void ReadAheadPool::giveBytes(std::size_t bytes) {
-    std::lock_guard lock(m_mutex);
-    const bool wasShort = !m_bytes.hasRoom(Listing::bytesFor(Listing::kFirstRoom));
-    m_bytes.give(bytes);
-    if (wasShort && canWork())
-        m_workReady.notify_all();
-}
-
-void ReadAheadPool::endWalk(ReadAheadWalk& walk) {
-    std::lock_guard lock(m_mutex);
-    walk.ended = true;
-    // Its folders on the stack are for the threads to throw away.
+    ended = true;
     if (canWork())
         m_workReady.notify_all();
 }
 
-std::shared_ptr<HeldDescriptors> ReadAheadPool::share(HeldDescriptors folderFd) {
-    if (!folderFd.fd)
-        return nullptr;
-    auto shared = std::make_shared<HeldDescriptors>(std::move(folderFd));
-    std::lock_guard lock(m_mutex);
-    // Shared descriptors leave at least half the allowance to the threads.
-    if (m_sharedFds >= std::min(kMaxSharedFds, m_fds.limit() / 2))
-        return nullptr; // Closed once the lock is let go.
-    ++m_sharedFds;
-    shared->m_shared = true;
-    return shared;
+std::shared_ptr<HeldFd> ReadAheadPool::share(HeldFd folderFd) {
+    if (!folderFd.fd || !folderFd.sharing.keep(1))
+        return nullptr; // Closed here, its places given back.
+    return std::make_shared<HeldFd>(std::move(folderFd));
 }
 
-std::vector<ReadAheadPool::FolderPtr>
-ReadAheadPool::expand(const std::shared_ptr<ReadAheadWalk>& walk, const std::string& path,
-                      const EntryInfo& self, int folderFd, const Listing& listing) {
-    const std::size_t bytes = subfolderBytes(path, listing, self);
-    if (threads() == 0 || walk->ended || bytes == 0 || !takeBytes(bytes))
+ReadAheadPool::Jobs ReadAheadPool::expand(const std::shared_ptr<const std::atomic<bool>>& walkEnded,
+                                          const std::string& path, const EntryInfo& self,
+                                          int folderFd, const Listing& listing) {
+    if (threads() == 0 || *walkEnded)
+        return {};
+    BudgetHold bytes(*this, m_bytes);
+    if (!bytes.keep(subfolderBytes(path, listing, self)) || bytes.held() == 0)
         return {};
     // The walk keeps its own descriptor: the threads share a copy of it.
-    std::shared_ptr<HeldDescriptors> parentFd;
-    HeldDescriptors copy(*this, 0);
-    if (folderFd >= 0 && copy.keep(1)) {
+    std::shared_ptr<HeldFd> parentFd;
+    HeldFd copy{BudgetHold(*this, m_fds), BudgetHold(*this, m_sharedFds), Fd()};
+    if (folderFd >= 0 && copy.counted.keep(1)) {
         copy.fd.reset(fcntl(folderFd, F_DUPFD_CLOEXEC, 0));
         if (copy.fd)
             parentFd = share(std::move(copy));
         else if (isOutOfDescriptors(errno))
             backOff();
     }
-    return expandFrom(walk, path, self, listing, bytes, parentFd);
+    return expandFrom(walkEnded, path, self, listing, std::move(bytes), parentFd);
 }
 
-std::vector<ReadAheadPool::FolderPtr>
-ReadAheadPool::expandFrom(const std::shared_ptr<ReadAheadWalk>& walk, const std::string& path,
-                          const EntryInfo& self, const Listing& listing, std::size_t bytes,
-                          const std::shared_ptr<HeldDescriptors>& parentFd) {
-    std::vector<FolderPtr> folders;
-    try {
-        for (const auto& entry : listing.entries()) {
-            if (!prepares(listing, entry, self, path.size()))
-                continue;
-            const std::string_view name = listing.name(entry);
-            std::string childPath;
-            childPath.reserve(path.size() + 1 + name.size());
-            childPath.append(path).append("/").append(name);
-            const std::size_t counted = ReadAheadFolder::bytesFor(childPath.size());
-            folders.push_back(std::make_shared<ReadAheadFolder>(*this, walk, std::move(childPath),
-                                                                name.size(), entry.info, counted));
-            bytes -= counted;
-            folders.back()->parentFd = parentFd;
-        }
-        std::lock_guard lock(m_mutex);
-        if (!m_started)
-            startThreads();
-        // The first subfolder on top: the walk enters it first.
-        m_stack.insert(m_stack.end(), folders.rbegin(), folders.rend());
-        // A lone subfolder is wanted next anyway, so no thread is woken for
-        // it: the walk prepares it itself unless a thread that is awake gets
-        // there first. A chain of lone folders thus costs no hand-overs.
-        for (std::size_t woken = 1; woken < folders.size() && woken <= threads(); ++woken)
-            m_workReady.notify_one();
-    } catch (...) {
-        giveBytes(bytes);
-        throw;
+ReadAheadPool::Jobs
+ReadAheadPool::expandFrom(const std::shared_ptr<const std::atomic<bool>>& walkEnded,
+                          const std::string& path, const EntryInfo& self, const Listing& listing,
+                          BudgetHold bytes, const std::shared_ptr<HeldFd>& parentFd) {
+    Jobs jobs;
+    for (const auto& entry : listing.entries()) {
+        if (!prepares(listing, entry, self, path.size()))
+            continue;
+        const std::string_view name = listing.name(entry);
+        std::string childPath;
+        childPath.reserve(path.size() + 1 + name.size());
+        childPath.append(path).append("/").append(name);
+        BudgetHold counted = bytes.part(ReadAheadJob::bytesFor(childPath.size()));
+        jobs.push_back(std::make_shared<ReadAheadJob>(walkEnded, std::move(childPath), name.size(),
+                                                      entry.info, std::move(counted)));
+        jobs.back()->parentFd = parentFd;
     }
-    return folders;
+    std::lock_guard lock(m_mutex);
+    if (!m_started)
+        startThreads();
+    // The first subfolder on top: the walk enters it first.
+    m_stack.insert(m_stack.end(), jobs.rbegin(), jobs.rend());
+    // A lone subfolder is wanted next anyway, so no thread is woken for it:
+    // the walk does its job itself unless a thread that is awake gets there
+    // first. A chain of lone folders thus costs no hand-overs.
+    for (std::size_t woken = 1; woken < jobs.size() && woken <= threads(); ++woken)
+        m_workReady.notify_one();
+    return jobs;
 }
 
-bool ReadAheadPool::claim(const FolderPtr& folder, std::shared_ptr<const Listing>* listing,
-                          std::vector<FolderPtr>* subfolders, bool* subfoldersKnown) {
+bool ReadAheadPool::claim(const JobPtr& job, std::shared_ptr<const Listing>* listing,
+                          std::optional<Jobs>* subfolders) {
     std::unique_lock lock(m_mutex);
-    if (folder->state == ReadAheadFolder::State::Pending) {
-        // No thread has begun it: the walk prepares it itself rather than
-        // wait, relative to the descriptor it was to be opened from, and
-        // takes it off the stack if it is on top, as it mostly is. The walk
-        // holds it still, so it does not go here with the lock held.
-        folder->state = ReadAheadFolder::State::Running;
-        if (!m_stack.empty() && m_stack.back() == folder)
+    if (job->state == ReadAheadJob::State::Pending) {
+        // No thread has begun it: the walk does it itself rather than wait,
+        // relative to the descriptor it was to be opened from, and takes it
+        // off the stack if it is on top, as it mostly is. The walk holds it
+        // still, so it does not go here with the lock held.
+        job->state = ReadAheadJob::State::Running;
+        if (!m_stack.empty() && m_stack.back() == job)
             m_stack.pop_back();
-        run(folder, lock, 0);
+        run(job, lock, BudgetHold(*this, m_fds));
     } else {
         ++m_waiting;
-        m_folderDone.wait(lock, [&] { return folder->state != ReadAheadFolder::State::Running; });
+        m_jobDone.wait(lock, [&] { return job->state != ReadAheadJob::State::Running; });
         --m_waiting;
     }
-    if (folder->state != ReadAheadFolder::State::Done)
+    if (job->state != ReadAheadJob::State::Done)
         return false;
     m_served.fetch_add(1, std::memory_order_relaxed);
-    *listing = std::shared_ptr<const Listing>(folder, &folder->listing);
-    *subfolders = std::move(folder->subfolders);
-    *subfoldersKnown = folder->subfoldersKnown;
+    *listing = std::shared_ptr<const Listing>(job, &job->listing);
+    *subfolders = std::move(job->subfolders);
     return true;
 }
 
-void ReadAheadPool::drop(std::span<const FolderPtr> folders) {
+void ReadAheadPool::drop(std::span<const JobPtr> jobs) {
     // What they hold goes with the last of their holders, the stack's once a
     // thread throws them off it.
-    if (folders.empty())
+    if (jobs.empty())
         return;
     std::lock_guard lock(m_mutex);
-    for (const auto& folder : folders)
-        dropWithSubfolders(*folder);
+    for (const auto& job : jobs)
+        dropWithSubfolders(*job);
     if (canWork())
         m_workReady.notify_one();
 }
 
-void ReadAheadPool::dropWithSubfolders(ReadAheadFolder& dropped) {
-    // Without recursion or memory of its own, however deep the folders
-    // prepared below: they are linked through themselves.
-    ReadAheadFolder* next = nullptr;
-    auto add = [&next](ReadAheadFolder& folder) {
-        if (folder.dropped)
+void ReadAheadPool::dropWithSubfolders(ReadAheadJob& dropped) {
+    // Without recursion or memory of its own, however deep the jobs done
+    // below: they are linked through themselves.
+    ReadAheadJob* next = nullptr;
+    auto add = [&next](ReadAheadJob& job) {
+        if (job.dropped)
             return;
-        folder.dropped = true;
-        folder.nextDropped = std::exchange(next, &folder);
+        job.dropped = true;
+        job.nextDropped = std::exchange(next, &job);
     };
     add(dropped);
     while (next) {
-        ReadAheadFolder& folder = *std::exchange(next, next->nextDropped);
-        if (folder.state == ReadAheadFolder::State::Pending)
-            folder.state = ReadAheadFolder::State::Abandoned;
-        // A folder being prepared drops its own subfolders when it is done.
-        for (const auto& subfolder : folder.subfolders)
-            add(*subfolder);
+        ReadAheadJob& job = *std::exchange(next, next->nextDropped);
+        if (job.state == ReadAheadJob::State::Pending)
+            job.state = ReadAheadJob::State::Abandoned;
+        // A job being done drops its own subfolders' when it ends.
+        if (job.subfolders)
+            for (const auto& subfolder : *job.subfolders)
+                add(*subfolder);
     }
 }
 
-HeldDescriptors ReadAheadPool::prepare(ReadAheadFolder& folder, std::size_t taken) {
-    HeldDescriptors held(*this, taken);
-    std::shared_ptr<HeldDescriptors> parentFd = std::move(folder.parentFd);
+HeldFd ReadAheadPool::prepare(ReadAheadJob& job, BudgetHold descriptors) {
+    std::shared_ptr<HeldFd> parentFd = std::move(job.parentFd);
+    HeldFd held{std::move(descriptors), BudgetHold(*this, m_sharedFds), Fd()};
     // One descriptor for the folder, and one more for a long path's pieces
     // while it is opened by its path.
-    if (!held.keep(parentFd ? 1 : kDescriptorsToBegin))
-        return HeldDescriptors(*this, 0);
+    if (!held.counted.keep(parentFd ? 1 : kToBegin))
+        return held;
     // As the walk opens it: relative to the folder that listed it, or by its
     // path and checked to be the very folder that was listed (a path that now
     // leads elsewhere, or a folder the listing could not identify, is the
     // walk's to find out about, relative to the folder it has open).
     Opened opened = openListedFolder(
-        {parentFd ? parentFd->fd.get() : -1, folder.name(), folder.path, folder.listed}, false,
-        false);
+        {parentFd ? parentFd->fd.get() : -1, job.name(), job.path, job.listed}, false, false);
     parentFd.reset();
-    held.keep(1); // The pieces' descriptor, if any, is closed again.
+    held.counted.keep(1); // The pieces' descriptor, if any, is closed again.
     if (!opened.fd) {
         if (isOutOfDescriptors(opened.error))
             backOff();
-        return HeldDescriptors(*this, 0);
+        return held;
     }
     held.fd = std::move(opened.fd);
     ListingReader reader(held.fd.get());
-    while (!folder.listing.finished()) {
-        if (!growListing(folder, reader.bufferedRoom()))
-            return HeldDescriptors(*this, 0);
-        reader.read(folder.listing, SIZE_MAX, kEveryEntry, true);
+    while (!job.listing.finished()) {
+        if (!growListing(job, reader.bufferedRoom())) {
+            held.fd.reset();
+            return held;
+        }
+        reader.read(job.listing, SIZE_MAX, kEveryEntry, true);
     }
-    if (folder.listing.end() != ERROR_NO_MORE_FILES)
-        return HeldDescriptors(*this, 0);
+    if (job.listing.end() != ERROR_NO_MORE_FILES)
+        held.fd.reset();
     return held;
 }
 
-bool ReadAheadPool::growListing(ReadAheadFolder& folder, const Listing::Room& more) {
+bool ReadAheadPool::growListing(ReadAheadJob& job, const Listing::Room& more) {
     // Sized to what the kernel has given, so that a folder read in one go
     // takes from the budget once; a larger one grows as a vector would, or
     // by just what it needs where the budget has no more.
     for (const bool exact : {false, true}) {
-        const Listing::Room room = folder.listing.roomFor(more, exact);
-        const std::size_t bytes = Listing::bytesFor(room) - folder.listing.bytes();
-        if (bytes > 0 && !takeBytes(bytes))
+        const Listing::Room room = job.listing.roomFor(more, exact);
+        const std::size_t bytes = Listing::bytesFor(room) - job.listing.bytes();
+        if (bytes > 0 && !job.bytes.add(bytes))
             continue;
-        folder.counted += bytes;
-        folder.listing.holdRoom(room);
+        job.listing.holdRoom(room);
         // Exactly what was asked for, as the standard library gives it; a
         // folder given more than it took is given up rather than held.
-        return folder.listing.bytes() <= Listing::bytesFor(room);
+        return job.listing.bytes() <= Listing::bytesFor(room);
     }
     return false;
 }
 
-void ReadAheadPool::releaseListing(ReadAheadFolder& folder) {
-    const std::size_t bare = ReadAheadFolder::bytesFor(folder.path.size());
-    folder.listing.release();
-    giveBytes(folder.counted - bare);
-    folder.counted = bare;
+void ReadAheadPool::releaseListing(ReadAheadJob& job) {
+    job.listing.release();
+    job.bytes.keep(ReadAheadJob::bytesFor(job.path.size()));
 }
 
-void ReadAheadPool::run(const FolderPtr& folder, std::unique_lock<std::mutex>& lock,
-                        std::size_t taken) {
+void ReadAheadPool::run(const JobPtr& job, std::unique_lock<std::mutex>& lock,
+                        BudgetHold descriptors) {
     lock.unlock();
     bool done = false;
-    std::vector<FolderPtr> subfolders;
-    bool subfoldersKnown = false;
+    std::optional<Jobs> subfolders;
     try {
-        HeldDescriptors folderFd = prepare(*folder, taken);
+        HeldFd folderFd = prepare(*job, std::move(descriptors));
         if (folderFd.fd) {
-            const std::size_t bytes = subfolderBytes(folder->path, folder->listing, folder->listed);
-            if (bytes > 0 && !folder->walk->ended && takeBytes(bytes))
-                subfolders = expandFrom(folder->walk, folder->path, folder->listed, folder->listing,
-                                        bytes, share(std::move(folderFd)));
-            subfoldersKnown = bytes == 0 || !subfolders.empty();
+            BudgetHold bytes(*this, m_bytes);
+            const std::size_t wanted = subfolderBytes(job->path, job->listing, job->listed);
+            if (wanted == 0)
+                subfolders.emplace();
+            else if (!*job->walkEnded && bytes.keep(wanted))
+                subfolders = expandFrom(job->walkEnded, job->path, job->listed, job->listing,
+                                        std::move(bytes), share(std::move(folderFd)));
             done = true;
         }
     } catch (...) {
@@ -361,56 +350,55 @@ void ReadAheadPool::run(const FolderPtr& folder, std::unique_lock<std::mutex>& l
         done = false;
     }
     if (!done)
-        releaseListing(*folder);
+        releaseListing(*job);
     lock.lock();
-    const bool wanted = !folder->walk->ended && !folder->dropped;
-    folder->state =
-        done && wanted ? ReadAheadFolder::State::Done : ReadAheadFolder::State::Abandoned;
-    // Kept with the folder even when it is abandoned: they go when it goes,
+    const bool wanted = !*job->walkEnded && !job->dropped;
+    job->state = done && wanted ? ReadAheadJob::State::Done : ReadAheadJob::State::Abandoned;
+    // Kept with the job even when it is abandoned: they go when it goes,
     // never here with the lock held.
-    folder->subfolders = std::move(subfolders);
-    folder->subfoldersKnown = subfoldersKnown;
-    // Dropped while it was prepared: the walk wants nothing below it either.
-    if (folder->dropped) {
-        folder->dropped = false;
-        dropWithSubfolders(*folder);
+    job->subfolders = std::move(subfolders);
+    // Dropped while it was done: the walk wants nothing below it either.
+    if (job->dropped) {
+        job->dropped = false;
+        dropWithSubfolders(*job);
     }
     if (m_waiting > 0)
-        m_folderDone.notify_all();
+        m_jobDone.notify_all();
 }
 
 bool ReadAheadPool::canWork() const {
     if (m_stack.empty())
         return false;
-    // Folders the walk has claimed, or no longer wants, go first: they need
+    // Jobs the walk has claimed, or no longer wants, go first: they need
     // neither memory nor descriptors.
-    const ReadAheadFolder& top = *m_stack.back();
-    if (top.state != ReadAheadFolder::State::Pending || top.walk->ended)
+    const ReadAheadJob& top = *m_stack.back();
+    if (top.state != ReadAheadJob::State::Pending || *top.walkEnded)
         return true;
     // Otherwise it waits for the walk to consume: the walk never waits for a
-    // folder no thread has begun.
-    return m_bytes.hasRoom(Listing::bytesFor(Listing::kFirstRoom)) &&
-           m_fds.hasRoom(kDescriptorsToBegin);
+    // job no thread has begun.
+    return hasRoomToBegin();
 }
 
 void ReadAheadPool::work() {
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_workReady.wait(lock, [this] { return canWork(); });
-        FolderPtr folder = std::move(m_stack.back());
+        JobPtr job = std::move(m_stack.back());
         m_stack.pop_back();
-        if (folder->state == ReadAheadFolder::State::Pending) {
-            if (folder->walk->ended) {
-                folder->state = ReadAheadFolder::State::Abandoned;
-            } else if (m_fds.take(kDescriptorsToBegin)) { // As canWork saw.
-                folder->state = ReadAheadFolder::State::Running;
-                run(folder, lock, kDescriptorsToBegin);
+        if (job->state == ReadAheadJob::State::Pending) {
+            if (*job->walkEnded) {
+                job->state = ReadAheadJob::State::Abandoned;
+            } else if (m_fds.take(kToBegin)) { // As canWork saw.
+                job->state = ReadAheadJob::State::Running;
+                BudgetHold descriptors(*this, m_fds);
+                descriptors.adopt(kToBegin);
+                run(job, lock, std::move(descriptors));
             } else {
-                folder->state = ReadAheadFolder::State::Abandoned;
+                job->state = ReadAheadJob::State::Abandoned;
             }
         }
         lock.unlock();
-        folder.reset();
+        job.reset();
         lock.lock();
     }
 }

@@ -6,29 +6,27 @@
 #include <dirent.h> // DT_DIR
 
 SearchFolder::SearchFolder(std::shared_ptr<SearchFolder> parent, std::string name,
-                           std::size_t askedLength, const EntryInfo& self, RecordBudget& budget)
+                           std::size_t askedLength, const EntryInfo& self, Budget& recordBytes)
     : m_parent(std::move(parent)), m_name(std::move(name)), m_askedLength(askedLength),
       m_pathAsAsked(m_parent->m_pathAsAsked && askedLength == m_name.size()),
-      m_entered(m_parent->m_entered), m_self(self), m_record(budget),
-      m_readAhead(m_parent->m_readAhead.walk()) {}
+      m_walk(m_parent->m_walk), m_self(self), m_record(recordBytes) {}
 
-SearchFolder::SearchFolder(Kind kind, std::string path, RecordBudget& budget,
-                           std::shared_ptr<ReadAhead> readAhead)
+SearchFolder::SearchFolder(Kind kind, std::string path, Budget& recordBytes,
+                           std::shared_ptr<Walk> walk)
     : m_kind(kind), m_name(std::move(path)), m_askedLength(m_name.size()),
-      m_pathAsAsked(kind != Kind::CurrentFolder), m_entered(std::make_shared<EnteredFolders>()),
-      m_record(budget), m_readAhead(std::move(readAhead)) {}
+      m_pathAsAsked(kind != Kind::CurrentFolder), m_walk(std::move(walk)), m_record(recordBytes) {}
 
 SearchFolder::~SearchFolder() {
     if (m_isEntered)
-        m_entered->leave(m_self);
+        m_walk->entered.leave(m_self);
 }
 
 bool SearchFolder::enter() {
     if (!m_self.identified)
         return true; // Nothing to tell it by; only a folder opened is ever entered.
-    if (m_entered->contains(m_self))
+    if (m_walk->entered.contains(m_self))
         return false;
-    m_entered->enter(m_self);
+    m_walk->entered.enter(m_self);
     m_isEntered = true;
     return true;
 }
@@ -46,6 +44,11 @@ std::string SearchFolder::path() const {
     for (auto at = chain.rbegin() + 1; at != chain.rend(); ++at)
         path.append("/").append((*at)->m_name);
     return path;
+}
+
+std::string SearchFolder::path(std::string_view askedPath) const {
+    // The path asked for spares gathering it again up a deep chain.
+    return m_pathAsAsked ? std::string(askedPath) : path();
 }
 
 bool SearchFolder::pathEquals(std::string_view path) const {
@@ -110,14 +113,8 @@ void SearchFolder::learnDotDot(std::size_t first) {
         }
 }
 
-void SearchFolder::announceSubfolders(std::string_view askedPath) {
-    if (!m_readAhead.awaitsSubfolders())
-        return;
-    const Listing* whole = m_readAhead.prepared() ? m_readAhead.prepared()
-                           : m_record.complete()  ? &m_record.listing()
-                                                  : nullptr;
-    // The path asked for spares gathering it again up a deep chain.
-    if (whole)
-        m_readAhead.announce(m_pathAsAsked ? std::string(askedPath) : path(), m_self, m_fd.get(),
-                             *whole);
+const Listing* SearchFolder::wholeListing() const {
+    return m_ahead.prepared()    ? m_ahead.prepared()
+           : m_record.complete() ? &m_record.listing()
+                                 : nullptr;
 }

@@ -12,26 +12,26 @@
 //
 // Its entries come to its passes as listings (Listing.hpp), from one of three
 // sources, each a part of its own: the read-ahead's whole listing of it, if
-// it prepared one (FolderReadAhead); a record of its folder entries, kept by
+// it prepared one (ReadAhead::Folder); a record of its folder entries, kept by
 // a pass that skipped them, for the folder pass that follows (FolderRecord);
 // or the batch being read from its descriptor now (FolderReading). The
 // descriptor may be let go at any time (see FolderDescriptors); a listing
 // being read from it is then read to its end first, so what its pass
 // delivers is unchanged.
 
-#include "EnteredFolders.hpp"
 #include "Fd.hpp"
-#include "FolderReadAhead.hpp"
 #include "FolderReading.hpp"
 #include "FolderRecord.hpp"
 #include "Listing.hpp"
+#include "ReadAhead.hpp"
+#include "Walk.hpp"
 
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 
-class RecordBudget;
+class Budget;
 
 class SearchFolder : public std::enable_shared_from_this<SearchFolder> {
 public:
@@ -43,11 +43,10 @@ public:
     // A folder below `parent`, listed there as `name` with `self`, and asked
     // for by the first `askedLength` bytes of that name.
     SearchFolder(std::shared_ptr<SearchFolder> parent, std::string name, std::size_t askedLength,
-                 const EntryInfo& self, RecordBudget& budget);
-    // A folder where a walk starts, with the walk's read-ahead or none;
-    // `path` is the pattern's folder part, as the pattern gave it.
-    SearchFolder(Kind kind, std::string path, RecordBudget& budget,
-                 std::shared_ptr<ReadAhead> readAhead);
+                 const EntryInfo& self, Budget& recordBytes);
+    // The folder where `walk` starts; `path` is the pattern's folder part, as
+    // the pattern gave it.
+    SearchFolder(Kind kind, std::string path, Budget& recordBytes, std::shared_ptr<Walk> walk);
     ~SearchFolder();
 
     SearchFolder(const SearchFolder&) = delete;
@@ -60,16 +59,18 @@ public:
     // `path` is the path the searches ask for it by.
     std::string path() const;
     bool pathEquals(std::string_view path) const;
+    // Its path in the file system, given `askedPath`, the one the searches
+    // ask for it by: that one, unless a name on the way was cut.
+    std::string path(std::string_view askedPath) const;
     // The path that opens a folder where a walk starts.
     std::string_view startPath() const;
 
     const EntryInfo& self() const { return m_self; }
     void setSelf(const EntryInfo& self) { m_self = self; }
 
-    // The folders its walk is inside.
-    const EnteredFolders& entered() const { return *m_entered; }
-    // Counts it among them, once its identity is known: false, counting
-    // nothing, if it is the very folder of one of them.
+    Walk& walk() const { return *m_walk; }
+    // Counts it among the folders its walk is inside, once its identity is
+    // known: false, counting nothing, if it is the very folder of one of them.
     bool enter();
     const EntryInfo& dotDot() const { return m_parent ? m_parent->m_self : m_dotDot; }
     // What an entry of one of its listings stands for: "." and ".." are the
@@ -97,10 +98,11 @@ public:
 
     FolderRecord& record() { return m_record; }
 
-    FolderReadAhead& readAhead() { return m_readAhead; }
-    // Names its subfolders to the read-ahead, once it has a whole listing;
-    // `askedPath` is the path the searches asked for it by.
-    void announceSubfolders(std::string_view askedPath);
+    // What the walk's read-ahead holds for it.
+    ReadAhead::Folder& ahead() { return m_ahead; }
+    // A listing of all its entries, once it has one: the read-ahead's, or
+    // the record of its folder entries that a pass kept.
+    const Listing* wholeListing() const;
 
 private:
     // A folder where a walk starts learns its ".." from its own listing.
@@ -113,7 +115,7 @@ private:
     // Whether its path is the one it is asked for by: no name on the way to
     // it was cut.
     bool m_pathAsAsked;
-    std::shared_ptr<EnteredFolders> m_entered;
+    std::shared_ptr<Walk> m_walk;
     bool m_isEntered = false;
     EntryInfo m_self;
     EntryInfo m_dotDot;
@@ -122,5 +124,5 @@ private:
 
     FolderReading m_reading;
     FolderRecord m_record;
-    FolderReadAhead m_readAhead;
+    ReadAhead::Folder m_ahead;
 };

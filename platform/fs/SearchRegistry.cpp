@@ -1,5 +1,6 @@
 #include "SearchRegistry.hpp"
 
+#include "DescriptorBudget.hpp"
 #include "FolderSearch.hpp"
 #include "ReadAhead.hpp"
 #include "SearchFolder.hpp"
@@ -47,7 +48,7 @@ APIRET SearchRegistry::first(std::string_view pattern, HDIR* handle, ULONG mask,
         m_lastPathAddress = folder.get();
         m_lastPath.assign(path);
     }
-    folder->announceSubfolders(path);
+    announceSubfolders(*folder, path);
 
     auto search = std::make_unique<FolderSearch>(m_descriptors, std::move(folder), mask);
     if (APIRET code = search->next(record)) {
@@ -133,23 +134,22 @@ int SearchRegistry::openDelivered(FolderSearch& enclosing, std::shared_ptr<Searc
     SearchFolder& parent = *enclosing.folder();
     const std::string& name = enclosing.lastFolderName();
     const EntryInfo& listed = enclosing.lastFolderInfo();
-    FolderReadAhead& readAhead = parent.readAhead();
+    ReadAhead* readAhead = parent.walk().readAhead.get();
     // Counted, not entered: a folder the walk is inside already.
-    if (parent.entered().contains(listed)) {
-        readAhead.passOver(name);
+    if (parent.walk().entered.contains(listed)) {
+        if (readAhead)
+            readAhead->passOver(parent.ahead(), name);
         return ELOOP;
     }
-    auto child = std::make_shared<SearchFolder>(enclosing.folder(), name,
-                                                enclosing.lastFolderRecordedName().size(), listed,
-                                                m_recordBudget);
+    auto child = std::make_shared<SearchFolder>(
+        enclosing.folder(), name, enclosing.lastFolderRecordedName().size(), listed, m_recordBytes);
     // Served whole from the read-ahead, the folder needs no descriptor until
     // something below it is not. One its listing could not identify is opened
     // here, to learn what it is.
-    Prepared prepared;
-    if (listed.identified && readAhead.takeSubfolder(name, &prepared)) {
-        child->readAhead().serve(std::move(prepared));
-    } else {
-        readAhead.passOver(name);
+    if (!readAhead || !listed.identified ||
+        !readAhead->take(parent.ahead(), name, child->ahead())) {
+        if (readAhead)
+            readAhead->passOver(parent.ahead(), name);
         if (int error = m_descriptors.openChild(*child))
             return error;
     }
@@ -161,21 +161,29 @@ int SearchRegistry::openDelivered(FolderSearch& enclosing, std::shared_ptr<Searc
     return 0;
 }
 
+void SearchRegistry::announceSubfolders(SearchFolder& folder, std::string_view askedPath) {
+    ReadAhead* readAhead = folder.walk().readAhead.get();
+    if (!readAhead || folder.ahead().subfoldersKnown())
+        return;
+    if (const Listing* whole = folder.wholeListing())
+        readAhead->announce(folder.ahead(), folder.path(askedPath), folder.self(), folder.fd(),
+                            *whole);
+}
+
 int SearchRegistry::startWalk(std::string_view path, bool bare,
                               std::shared_ptr<SearchFolder>* folder) {
-    // Its share of descriptors, and the read-ahead's, as things stand now. The
-    // cache keeps one descriptor of the share free for a long path's pieces,
-    // unless that would leave it less than two.
-    ReadAhead::WalkStart start = ReadAhead::forNewWalk(
-        m_descriptors.open(), FolderDescriptors::kFewest + 1, FolderDescriptors::kMost + 1);
-    const std::size_t share = start.walkDescriptors;
-    m_descriptors.setLimit(share <= 2 ? share : std::min(share - 1, FolderDescriptors::kMost));
+    // Its share of descriptors, and the read-ahead's, as things stand now.
+    const DescriptorShares shares = DescriptorBudget::forNewWalk(
+        m_descriptors.open(), ReadAhead::descriptorsHeld(), ReadAhead::available());
+    m_descriptors.setLimit(shares.walk);
+    auto walk = std::make_shared<Walk>();
+    walk->readAhead = ReadAhead::forWalk(shares.readAhead);
 
     const SearchFolder::Kind kind = bare           ? SearchFolder::Kind::CurrentFolder
                                     : path.empty() ? SearchFolder::Kind::FileSystemRoot
                                                    : SearchFolder::Kind::Path;
-    auto root = std::make_shared<SearchFolder>(kind, std::string(path), m_recordBudget,
-                                               std::move(start.readAhead));
+    auto root =
+        std::make_shared<SearchFolder>(kind, std::string(path), m_recordBytes, std::move(walk));
     if (int error = m_descriptors.openRoot(*root))
         return error;
     // Queried through its descriptor, which needs no search permission.

@@ -13,10 +13,10 @@
 // folder starts a walk: the walk's share of descriptors, and its read-ahead,
 // are settled then.
 
+#include "Budget.hpp"
 #include "DosErrors.hpp"
 #include "DosFileTypes.hpp"
 #include "FolderDescriptors.hpp"
-#include "RecordBudget.hpp"
 
 #include <cstddef>
 #include <memory>
@@ -45,14 +45,20 @@ private:
     // Opens the folder that `enclosing` has just delivered, unless it is one
     // the walk is inside already (ELOOP).
     int openDelivered(FolderSearch& enclosing, std::shared_ptr<SearchFolder>* folder);
+    // Names the folder's subfolders to its walk's read-ahead, once it has a
+    // whole listing of it; `askedPath` is the path it was asked for by.
+    void announceSubfolders(SearchFolder& folder, std::string_view askedPath);
     int startWalk(std::string_view path, bool bare, std::shared_ptr<SearchFolder>* folder);
     // Whether the folder is the one `path` names, as the searches asked for it.
     bool names(const std::shared_ptr<SearchFolder>& folder, std::string_view path) const;
     void retire(std::unique_ptr<FolderSearch> search);
     FolderSearch* lookUp(HDIR handle);
 
-    // First, so that they outlive every folder and search.
-    RecordBudget m_recordBudget;
+    // The memory its searches may spend on records of folders' folders,
+    // which spare a folder pass the reading of its folder again; first, so
+    // that it outlives every folder and search.
+    static constexpr std::size_t kRecordBytes = 8 * 1024 * 1024;
+    Budget m_recordBytes{kRecordBytes};
     FolderDescriptors m_descriptors;
 
     std::vector<std::unique_ptr<FolderSearch>> m_searches;

@@ -1,19 +1,23 @@
 #pragma once
 
-// What is held of one of the read-ahead's budgets (bytes, descriptors), and
-// its limit. Whatever is held is taken here first, and a take that would pass
-// the limit takes nothing, so the limit holds at every moment; a limit
-// lowered below what is held lets nothing more be taken until enough is
-// given back.
+// A bound on what the layer holds of one thing: the bytes one thread's
+// searches keep in records of folders, and the read-ahead's bytes and
+// descriptors. Whatever is held is taken here first, and a take that would
+// pass the limit takes nothing, so the limit holds at every moment; a limit
+// lowered below what is held lets nothing more be taken until enough is given
+// back. What one holder has of it is a BudgetHold (BudgetHold.hpp).
 //
-// Threading: not locked itself; its owner's mutex guards it.
+// Threading: not locked itself; a budget that threads share is taken from and
+// given back to under its keeper's mutex.
 
 #include <algorithm>
 #include <cstddef>
 
-class Allowance {
+class Budget {
 public:
-    explicit Allowance(std::size_t limit) : m_limit(limit) {}
+    explicit Budget(std::size_t limit) : m_limit(limit) {}
+    Budget(const Budget&) = delete;
+    Budget& operator=(const Budget&) = delete;
 
     bool hasRoom(std::size_t count) const { return count <= m_limit && m_held <= m_limit - count; }
     // Takes `count` if there is room for it: false, taking nothing, if not.
