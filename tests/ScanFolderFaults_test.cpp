@@ -228,6 +228,51 @@ TEST_P(ScanFolderFaults, FolderPastTheLayersPathLimitIsCountedNotEntered) {
               (WalkFigures{bytes, bytes, 0, static_cast<std::uint64_t>(listed)}));
 }
 
+// Bind mounts, made in a mount namespace of the child's own, show the root
+// inside one of its folders twice, and a sibling folder inside another: the
+// root's two appearances are counted, not entered; the sibling's, which is
+// inside nothing it is, is walked where it appears.
+TEST_P(ScanFolderFaults, FolderThatIsOneTheWalkIsInsideIsCountedNotEntered) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may bind-mount";
+    if (access("/usr/bin/unshare", X_OK) != 0)
+        GTEST_SKIP() << "unshare is not installed";
+    TempTree tree;
+    tree.makeFolder("a");
+    tree.makeFolder("a/loop");
+    tree.makeFolder("a/loop2");
+    tree.makeFolder("b");
+    tree.makeFile("b/f", 5);
+    tree.makeFolder("c");
+    tree.makeFile("c/g", 7);
+    tree.makeFolder("d");
+    tree.makeFolder("d/twin");
+
+    ChildWalk bound;
+    bound.wrapper = {"unshare",
+                     "-m",
+                     "--propagation",
+                     "private",
+                     "sh",
+                     "-c",
+                     "mount --bind \"$0\" \"$0/a/loop\" && mount --bind \"$0\" \"$0/a/loop2\" && "
+                     "mount --bind \"$0/c\" \"$0/d/twin\" && exec \"$@\"",
+                     tree.root()};
+    const std::uint64_t rootSize = tree.sizeOf("");
+    // "twin" is listed, and walked, as "c": its "." is c's, its ".." is d's.
+    const std::uint64_t bytes =
+        argumentBytes(tree) + walkedFolderBytes(tree, "a", "") + 2 * rootSize +
+        walkedFolderBytes(tree, "b", "") + 5 + walkedFolderBytes(tree, "c", "") + 7 +
+        walkedFolderBytes(tree, "d", "") + 2 * tree.sizeOf("c") + tree.sizeOf("d") + 7;
+    const WalkFigures expected{bytes, bytes, 3, 7};
+    for (const int fileLimit : {0, 16}) {
+        SCOPED_TRACE("file limit " + std::to_string(fileLimit));
+        bound.fileLimit = fileLimit;
+        bound.timeoutSeconds = 60;
+        EXPECT_EQ(walkFiguresInChild(tree.root(), bound), expected);
+    }
+}
+
 TEST_P(ScanFolderFaults, AttributeThatCannotBeReadLeavesItsFolderWhole) {
     SKIP_UNLESS_ROOT();
     TempTree tree;

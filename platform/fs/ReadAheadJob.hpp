@@ -40,7 +40,9 @@ struct ReadAheadJob {
     BudgetHold bytes;
     // Set once the walk that wants it has ended.
     const std::shared_ptr<const std::atomic<bool>> walkEnded;
-    const std::string path;
+    // Let go once the walk has taken the job: a chain of folders the walk is
+    // inside would otherwise hold the sum of their paths.
+    std::string path;
     const std::size_t nameLength;
     const EntryInfo listed;
     // The parent's descriptor to open it relative to; null: open it by its path.

@@ -234,6 +234,12 @@ bool ReadAheadPool::claim(const JobPtr& job, std::shared_ptr<const Listing>* lis
     m_served.fetch_add(1, std::memory_order_relaxed);
     *listing = std::shared_ptr<const Listing>(job, &job->listing);
     *subfolders = std::move(job->subfolders);
+    lock.unlock();
+    // Nothing reads its path any more, and a thread that still holds the job
+    // only looks at its state.
+    const std::size_t pathBytes = job->path.size();
+    std::string().swap(job->path);
+    job->bytes.keep(job->bytes.held() - pathBytes);
     return true;
 }
 
