@@ -14,7 +14,7 @@
 
 namespace {
 
-WalkFigures sameSums(std::uint64_t bytes, std::uint64_t files, std::uint64_t folders) {
+WalkFigures sameSums(unsigned __int128 bytes, std::uint64_t files, std::uint64_t folders) {
     return {bytes, bytes, files, folders};
 }
 
@@ -186,12 +186,27 @@ TEST(addEntrySizes, FollowsTheListRule) {
         FILEFINDBUF4 entry{};
         entry.cbFile = c.cbFile;
         entry.cbList = c.cbList;
-        const std::uint64_t fileBefore = totalFileBytes;
-        const std::uint64_t usedBefore = totalUsedBytes;
+        const unsigned __int128 fileBefore = totalFileBytes;
+        const unsigned __int128 usedBefore = totalUsedBytes;
         addEntrySizes(entry);
         EXPECT_EQ(totalFileBytes - fileBefore, c.cbFile) << c.cbFile << " " << c.cbList;
         EXPECT_EQ(totalUsedBytes - usedBefore, c.addedToUsed) << c.cbFile << " " << c.cbList;
     }
+}
+
+// Whatever the sums stood at, three entries of the largest size take them
+// past 2^64 and add exactly their sizes.
+TEST(addEntrySizes, SumsGoPastTwoToThe64) {
+    FILEFINDBUF4 entry{};
+    entry.cbFile = INT64_MAX;
+    entry.cbList = 4;
+    const unsigned __int128 fileBefore = totalFileBytes;
+    const unsigned __int128 usedBefore = totalUsedBytes;
+    for (int time = 0; time < 3; ++time)
+        addEntrySizes(entry);
+    const unsigned __int128 added = 3 * static_cast<unsigned __int128>(INT64_MAX);
+    EXPECT_EQ(totalFileBytes - fileBefore, added);
+    EXPECT_EQ(totalUsedBytes - usedBefore, added);
 }
 
 TEST_P(ScanFolder, SumsPassFourGibibytesWithoutWrapping) {
