@@ -1,5 +1,6 @@
 #include "ScanCounters.hpp"
 #include "TempTree.hpp"
+#include "TmpfsTree.hpp"
 #include "WalkFigures.hpp"
 #include "WalkModes.hpp"
 #include "refuseSystemCalls.hpp"
@@ -219,6 +220,25 @@ TEST_P(ScanFolder, SumsPassFourGibibytesWithoutWrapping) {
     const std::uint64_t bytes =
         argumentBytes(tree) + 8 * gib + 4 + walkedFolderBytes(tree, "more", "");
     EXPECT_EQ(walkFigures(tree.root()), sameSums(bytes, 3, 1));
+}
+
+// Two files of the largest size a file may claim pass 2^64 together, where
+// 64-bit sums would wrap to a few hundred bytes. In a subfolder, which the
+// read-ahead, where it is on, lists ahead of the walk.
+TEST_P(ScanFolder, SumsPastTwoToThe64AreExact) {
+    TmpfsTree tmpfs;
+    if (!tmpfs.missing().empty())
+        GTEST_SKIP() << tmpfs.missing();
+    TempTree& tree = tmpfs.tree();
+    tree.makeFolder("sub");
+    if (!tmpfs.makeFile("sub/a", kLargestFileSize) || !tmpfs.makeFile("sub/b", kLargestFileSize))
+        GTEST_SKIP() << tmpfs.missing();
+    const unsigned __int128 bytes = 2 * static_cast<unsigned __int128>(kLargestFileSize) +
+                                    argumentBytes(tree) + walkedFolderBytes(tree, "sub", "");
+    ASSERT_GT(bytes, static_cast<unsigned __int128>(UINT64_MAX));
+    const WalkFigures expected = sameSums(bytes, 2, 1);
+    EXPECT_EQ(walkFigures(tree.root()), expected);
+    EXPECT_EQ(walkFiguresInChild(tree.root(), {}), expected);
 }
 
 TEST_P(ScanFolder, TrailingSeparatorGivesTheSameFigures) {
