@@ -1,7 +1,7 @@
 #include "ScanCounters.hpp"
 
-std::uint64_t totalFileBytes = 0;
-std::uint64_t totalUsedBytes = 0;
+unsigned __int128 totalFileBytes = 0;
+unsigned __int128 totalUsedBytes = 0;
 std::uint64_t fileCount = 0;
 std::uint64_t folderCount = 0;
 

@@ -2,14 +2,17 @@
 
 // The four scan counters: process-wide, zero at start, never reset. Written by
 // the walk alone and read on the same thread after it returns, so they need no
-// lock. 64-bit, since a 32-bit byte sum wraps on any tree of 4 GiB or more.
+// lock. The byte sums are 128-bit: a file may claim up to 2^63 - 1 bytes (a
+// sparse one costs no disk), so two of them would wrap a 64-bit sum, while 128
+// bits hold 2^64 such entries, more than any walk reaches. For that reason too
+// the counts stay 64-bit.
 
 #include "IString.hpp"
 
 #include <cstdint>
 
-extern std::uint64_t totalFileBytes;
-extern std::uint64_t totalUsedBytes;
+extern unsigned __int128 totalFileBytes;
+extern unsigned __int128 totalUsedBytes;
 extern std::uint64_t fileCount;
 extern std::uint64_t folderCount;
 

@@ -5,8 +5,9 @@
 #include <cstdint>
 
 TEST(IString, NumbersArePlainDecimal) {
+    constexpr unsigned __int128 twoTo64 = static_cast<unsigned __int128>(1) << 64;
     struct Case {
-        std::uint64_t value;
+        unsigned __int128 value;
         const char* text;
     };
     const Case cases[] = {
@@ -16,9 +17,21 @@ TEST(IString, NumbersArePlainDecimal) {
         {4294967295u, "4294967295"},
         {4294967296u, "4294967296"},
         {UINT64_MAX, "18446744073709551615"},
+        {twoTo64, "18446744073709551616"},
+        {twoTo64 + 1, "18446744073709551617"},
+        // Two files of the largest size a file may claim, and their folders.
+        {2 * static_cast<unsigned __int128>(INT64_MAX) + 140, "18446744073709551754"},
+        // Zeros inside the number are kept.
+        {static_cast<unsigned __int128>(10000000000u) * 10000000000u, "100000000000000000000"},
+        {~static_cast<unsigned __int128>(0), "340282366920938463463374607431768211455"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(IString(c.value), c.text) << c.value;
+    for (const auto& c : cases) {
+        EXPECT_EQ(IString(c.value), c.text) << c.text;
+        // The narrower constructors give the same text wherever they fit.
+        if (c.value <= UINT64_MAX) {
+            EXPECT_EQ(IString(static_cast<std::uint64_t>(c.value)), c.text) << c.text;
+        }
+    }
 }
 
 TEST(IString, ConcatenationKeepsBytesAsTheyStand) {

@@ -1,5 +1,6 @@
 #include "ScanCounters.hpp"
 #include "TempTree.hpp"
+#include "TmpfsTree.hpp"
 #include "WalkFigures.hpp"
 #include "WalkModes.hpp"
 #include "refuseSystemCalls.hpp"
@@ -14,7 +15,7 @@
 
 namespace {
 
-WalkFigures sameSums(std::uint64_t bytes, std::uint64_t files, std::uint64_t folders) {
+WalkFigures sameSums(unsigned __int128 bytes, std::uint64_t files, std::uint64_t folders) {
     return {bytes, bytes, files, folders};
 }
 
@@ -186,12 +187,27 @@ TEST(addEntrySizes, FollowsTheListRule) {
         FILEFINDBUF4 entry{};
         entry.cbFile = c.cbFile;
         entry.cbList = c.cbList;
-        const std::uint64_t fileBefore = totalFileBytes;
-        const std::uint64_t usedBefore = totalUsedBytes;
+        const unsigned __int128 fileBefore = totalFileBytes;
+        const unsigned __int128 usedBefore = totalUsedBytes;
         addEntrySizes(entry);
         EXPECT_EQ(totalFileBytes - fileBefore, c.cbFile) << c.cbFile << " " << c.cbList;
         EXPECT_EQ(totalUsedBytes - usedBefore, c.addedToUsed) << c.cbFile << " " << c.cbList;
     }
+}
+
+// Whatever the sums stood at, three entries of the largest size take them
+// past 2^64 and add exactly their sizes.
+TEST(addEntrySizes, SumsGoPastTwoToThe64) {
+    FILEFINDBUF4 entry{};
+    entry.cbFile = INT64_MAX;
+    entry.cbList = 4;
+    const unsigned __int128 fileBefore = totalFileBytes;
+    const unsigned __int128 usedBefore = totalUsedBytes;
+    for (int time = 0; time < 3; ++time)
+        addEntrySizes(entry);
+    const unsigned __int128 added = 3 * static_cast<unsigned __int128>(INT64_MAX);
+    EXPECT_EQ(totalFileBytes - fileBefore, added);
+    EXPECT_EQ(totalUsedBytes - usedBefore, added);
 }
 
 TEST_P(ScanFolder, SumsPassFourGibibytesWithoutWrapping) {
@@ -204,6 +220,25 @@ TEST_P(ScanFolder, SumsPassFourGibibytesWithoutWrapping) {
     const std::uint64_t bytes =
         argumentBytes(tree) + 8 * gib + 4 + walkedFolderBytes(tree, "more", "");
     EXPECT_EQ(walkFigures(tree.root()), sameSums(bytes, 3, 1));
+}
+
+// Two files of the largest size a file may claim pass 2^64 together, where
+// 64-bit sums would wrap to a few hundred bytes. In a subfolder, which the
+// read-ahead, where it is on, lists ahead of the walk.
+TEST_P(ScanFolder, SumsPastTwoToThe64AreExact) {
+    TmpfsTree tmpfs;
+    if (!tmpfs.missing().empty())
+        GTEST_SKIP() << tmpfs.missing();
+    TempTree& tree = tmpfs.tree();
+    tree.makeFolder("sub");
+    if (!tmpfs.makeFile("sub/a", kLargestFileSize) || !tmpfs.makeFile("sub/b", kLargestFileSize))
+        GTEST_SKIP() << tmpfs.missing();
+    const unsigned __int128 bytes = 2 * static_cast<unsigned __int128>(kLargestFileSize) +
+                                    argumentBytes(tree) + walkedFolderBytes(tree, "sub", "");
+    ASSERT_GT(bytes, static_cast<unsigned __int128>(UINT64_MAX));
+    const WalkFigures expected = sameSums(bytes, 2, 1);
+    EXPECT_EQ(walkFigures(tree.root()), expected);
+    EXPECT_EQ(walkFiguresInChild(tree.root(), {}), expected);
 }
 
 TEST_P(ScanFolder, TrailingSeparatorGivesTheSameFigures) {

@@ -4,10 +4,12 @@
 
 #include "AsNobody.hpp"
 #include "DosFileSystem.hpp"
+#include "IString.hpp"
 #include "ProgramOnX.hpp"
 #include "SlowListings.hpp"
 #include "TempTree.hpp"
 #include "TestPaths.hpp"
+#include "TmpfsTree.hpp"
 #include "XvfbSession.hpp"
 
 #include <gtest/gtest.h>
@@ -39,10 +41,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// What the window should show after a walk, worked out here from the tree.
+// What the window should show after a walk, worked out here from the tree;
+// the byte sums as wide as the program's.
 struct Figures {
-    std::uint64_t fileBytes = 0;
-    std::uint64_t usedBytes = 0;
+    unsigned __int128 fileBytes = 0;
+    unsigned __int128 usedBytes = 0;
     std::uint64_t files = 0;
     std::uint64_t folders = 0;
 };
@@ -99,8 +102,13 @@ Figures figuresOf(const std::string& folder) {
     return figures;
 }
 
+// A byte sum's text; std::to_string takes no 128-bit number.
+std::string decimal(unsigned __int128 bytes) {
+    return IString(bytes).str();
+}
+
 std::string titleOf(const Figures& figures) {
-    return "Disk usage - " + std::to_string(figures.usedBytes / 1024) + " Kb";
+    return "Disk usage - " + decimal(figures.usedBytes / 1024) + " Kb";
 }
 
 std::string statusOf(const Figures& figures) {
@@ -123,6 +131,15 @@ constexpr FieldSpot statusField{220, 16};
 std::string fieldText(XvfbSession& x, const WindowGeometry& frame, FieldSpot spot) {
     x.click(frame.x + spot.x, frame.y + 190 - spot.y, 3);
     return x.primarySelection();
+}
+
+// The four fields hold the folder as typed, both sums and the counts.
+void expectFieldsShow(XvfbSession& x, const WindowGeometry& frame, const std::string& folder,
+                      const Figures& figures) {
+    EXPECT_EQ(fieldText(x, frame, folderField), folder);
+    EXPECT_EQ(fieldText(x, frame, spaceUsedField), decimal(figures.fileBytes));
+    EXPECT_EQ(fieldText(x, frame, totalSpaceField), decimal(figures.usedBytes));
+    EXPECT_EQ(fieldText(x, frame, statusField), statusOf(figures));
 }
 
 std::vector<std::string> commandLine(const std::string& folder) {
@@ -204,14 +221,28 @@ TEST(ScanWorker, ShowsTheFolderBothSumsTheCountsAndTheTitle) {
     ProgramOnX program(x, commandLine(tree.root()));
     // The title changes last, so the fields hold their results by then.
     ASSERT_TRUE(program.waitForWindow(titleOf(figures)));
-    const WindowGeometry frame = program.geometry();
-    EXPECT_EQ(fieldText(x, frame, folderField), tree.root());
-    EXPECT_EQ(fieldText(x, frame, spaceUsedField), std::to_string(figures.fileBytes));
-    EXPECT_EQ(fieldText(x, frame, totalSpaceField), std::to_string(figures.usedBytes));
-    EXPECT_EQ(fieldText(x, frame, statusField), statusOf(figures));
+    expectFieldsShow(x, program.geometry(), tree.root(), figures);
 
     // The results stay until the user closes the window.
     EXPECT_FALSE(program.process().waitForExit(300ms));
+    program.expectEndOnKey("Escape");
+}
+
+// Two files of the largest size a file may claim pass 2^64 together, where
+// 64-bit sums would show a few hundred bytes and 0 Kb: the fields and the
+// title show the exact figures.
+TEST(ScanWorker, ShowsSumsPastTwoToThe64Exactly) {
+    TmpfsTree tmpfs;
+    if (!tmpfs.makeFile("a", kLargestFileSize) || !tmpfs.makeFile("b", kLargestFileSize))
+        GTEST_SKIP() << tmpfs.missing();
+    const std::string folder = tmpfs.tree().root();
+    const Figures figures = figuresOf(folder);
+    ASSERT_GT(figures.usedBytes, static_cast<unsigned __int128>(UINT64_MAX));
+
+    XvfbSession x;
+    ProgramOnX program(x, commandLine(folder));
+    ASSERT_TRUE(program.waitForWindow(titleOf(figures)));
+    expectFieldsShow(x, program.geometry(), folder, figures);
     program.expectEndOnKey("Escape");
 }
 
@@ -241,7 +272,7 @@ TEST(ScanWorker, ShowsTheTotalsAndEndsOnEscapeWithFewDescriptors) {
         ASSERT_TRUE(program.waitForWindow(titleOf(figures)));
         const WindowGeometry frame = program.geometry();
         EXPECT_EQ(fieldText(x, frame, statusField), statusOf(figures));
-        EXPECT_EQ(fieldText(x, frame, totalSpaceField), std::to_string(figures.usedBytes));
+        EXPECT_EQ(fieldText(x, frame, totalSpaceField), decimal(figures.usedBytes));
         program.expectEndOnKey("Escape");
     }
 }

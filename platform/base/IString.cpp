@@ -12,6 +12,17 @@ template <typename Number> std::string decimal(Number value) {
     return std::string(digits, end);
 }
 
+// By hand: strict C++ gives to_chars no 128-bit overload.
+std::string decimal(unsigned __int128 value) {
+    char digits[40]; // 2^128 - 1 has 39
+    char* start = digits + sizeof digits;
+    do {
+        *--start = static_cast<char>('0' + static_cast<int>(value % 10));
+        value /= 10;
+    } while (value != 0);
+    return std::string(start, digits + sizeof digits);
+}
+
 } // namespace
 
 IString::IString(const char* text) : m_text(text ? text : "") {}
@@ -19,6 +30,7 @@ IString::IString(std::string_view text) : m_text(text) {}
 IString::IString(std::string text) : m_text(std::move(text)) {}
 IString::IString(unsigned long value) : m_text(decimal(value)) {}
 IString::IString(unsigned long long value) : m_text(decimal(value)) {}
+IString::IString(unsigned __int128 value) : m_text(decimal(value)) {}
 IString::IString(unsigned int value) : m_text(decimal(value)) {}
 IString::IString(int value) : m_text(decimal(value)) {}
 

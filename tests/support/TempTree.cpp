@@ -22,11 +22,17 @@ namespace {
     throw std::runtime_error(std::string(what) + " " + path + ": " + std::strerror(errno));
 }
 
+std::string temporaryFolder() {
+    const char* folder = std::getenv("TMPDIR");
+    return folder && *folder ? folder : "/tmp";
+}
+
 } // namespace
 
-TempTree::TempTree() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/walktree-XXXXXX";
+TempTree::TempTree() : TempTree(temporaryFolder()) {}
+
+TempTree::TempTree(const std::string& base) {
+    std::string pattern = base + "/walktree-XXXXXX";
     if (!mkdtemp(pattern.data()))
         fail("mkdtemp", pattern);
     m_root = pattern;

@@ -14,7 +14,10 @@
 
 class TempTree {
 public:
+    // In the temporary folder: $TMPDIR, or /tmp.
     TempTree();
+    // In `base`, a folder that exists.
+    explicit TempTree(const std::string& base);
     virtual ~TempTree();
     TempTree(const TempTree&) = delete;
     TempTree& operator=(const TempTree&) = delete;

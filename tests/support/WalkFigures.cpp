@@ -8,10 +8,10 @@
 #include "scanFolder.hpp"
 
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 
 #include <pthread.h>
 
@@ -31,22 +31,48 @@ void* runWalk(void* argument) {
     return nullptr;
 }
 
-bool parseFigures(const std::string& text, WalkFigures* figures) {
-    unsigned long long values[4];
-    if (std::sscanf(text.c_str(),
-                    "totalFileBytes=%llu totalUsedBytes=%llu fileCount=%llu folderCount=%llu",
-                    &values[0], &values[1], &values[2], &values[3]) != 4)
+// The decimal number after `label` at the front of `text`, which then starts
+// past it; false where there is none or it does not fit. By hand, since sscanf
+// reads no 128-bit number.
+template <typename Number>
+bool takeFigure(std::string_view& text, std::string_view label, Number* value) {
+    if (!text.starts_with(label))
         return false;
-    *figures = {values[0], values[1], values[2], values[3]};
+    text.remove_prefix(label.size());
+    constexpr Number greatest = ~Number(0);
+    Number number = 0;
+    std::size_t digits = 0;
+    for (; digits < text.size() && text[digits] >= '0' && text[digits] <= '9'; ++digits) {
+        const Number digit = static_cast<Number>(text[digits] - '0');
+        if (number > (greatest - digit) / 10)
+            return false;
+        number = number * 10 + digit;
+    }
+    if (digits == 0)
+        return false;
+    text.remove_prefix(digits);
+    *value = number;
+    return true;
+}
+
+bool parseFigures(std::string_view text, WalkFigures* figures) {
+    WalkFigures parsed;
+    if (!takeFigure(text, "totalFileBytes=", &parsed.totalFileBytes) ||
+        !takeFigure(text, " totalUsedBytes=", &parsed.totalUsedBytes) ||
+        !takeFigure(text, " fileCount=", &parsed.fileCount) ||
+        !takeFigure(text, " folderCount=", &parsed.folderCount))
+        return false;
+    *figures = parsed;
     return true;
 }
 
 } // namespace
 
 std::ostream& operator<<(std::ostream& out, const WalkFigures& figures) {
-    return out << "{totalFileBytes=" << figures.totalFileBytes
-               << " totalUsedBytes=" << figures.totalUsedBytes << " fileCount=" << figures.fileCount
-               << " folderCount=" << figures.folderCount << "}";
+    return out << "{totalFileBytes=" << IString(figures.totalFileBytes)
+               << " totalUsedBytes=" << IString(figures.totalUsedBytes)
+               << " fileCount=" << figures.fileCount << " folderCount=" << figures.folderCount
+               << "}";
 }
 
 std::uint64_t walkedFolderBytes(const TempTree& tree, const std::string& folder,

@@ -21,9 +21,11 @@
 #include <string>
 #include <vector>
 
+// The byte sums as wide as the program's own, so that they compare exactly
+// past 2^64; operator<< writes them in decimal.
 struct WalkFigures {
-    std::uint64_t totalFileBytes = 0;
-    std::uint64_t totalUsedBytes = 0;
+    unsigned __int128 totalFileBytes = 0;
+    unsigned __int128 totalUsedBytes = 0;
     std::uint64_t fileCount = 0;
     std::uint64_t folderCount = 0;
 

@@ -7,7 +7,7 @@
 // - Conversion to characters gives the text's own zero-ended bytes, valid while
 //   the text lives and is not changed.
 // - Numbers are written as plain decimal: no sign for unsigned values, no
-//   leading zeros, no separators.
+//   leading zeros, no separators; a 128-bit number as exactly as any other.
 // - Copies are independent values; any thread may use its own copy.
 
 #include <cstdint>
@@ -22,6 +22,7 @@ public:
     IString(std::string text);
     IString(unsigned long value);
     IString(unsigned long long value);
+    IString(unsigned __int128 value);
     IString(unsigned int value);
     IString(int value);
 
