@@ -21,6 +21,10 @@ test_packages=(
     weston qt6-wayland
     fonts-liberation
     strace util-linux
+    # The tests' own FUSE server, and the FUSE drivers of the disk images
+    # they walk long names on.
+    fuse3 libfuse3-dev
+    ntfs-3g exfatprogs exfat-fuse
     gdu
 )
 

@@ -4,25 +4,25 @@
 
 #include "AsNobody.hpp"
 #include "DosFileSystem.hpp"
+#include "FuseMount.hpp"
 #include "IString.hpp"
 #include "ProgramOnX.hpp"
+#include "ReferenceWalk.hpp"
 #include "SlowListings.hpp"
 #include "TempTree.hpp"
 #include "TestPaths.hpp"
 #include "TmpfsTree.hpp"
+#include "TreeDescription.hpp"
 #include "XvfbSession.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sched.h>
-#include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -41,79 +41,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// What the window should show after a walk, worked out here from the tree;
-// the byte sums as wide as the program's.
-struct Figures {
-    unsigned __int128 fileBytes = 0;
-    unsigned __int128 usedBytes = 0;
-    std::uint64_t files = 0;
-    std::uint64_t folders = 0;
-};
-
-std::uint64_t roundUp4(std::uint64_t bytes) {
-    return (bytes + 3) / 4 * 4;
-}
-
-// The entry's extended-attribute list in the original layout: 4 bytes, and per
-// attribute a record of 4 + 1 + 1 + 2 bytes, the name with its zero byte and
-// the value, rounded up to 4.
-std::uint64_t attributeListSize(const std::string& path) {
-    std::vector<char> names(65536);
-    ssize_t length = llistxattr(path.c_str(), names.data(), names.size());
-    std::uint64_t size = 4;
-    for (ssize_t at = 0; at < length;) {
-        const char* name = names.data() + at;
-        std::uint64_t nameLength = std::strlen(name);
-        ssize_t valueLength = lgetxattr(path.c_str(), name, nullptr, 0);
-        size += roundUp4(8 + nameLength + 1 + std::uint64_t(valueLength > 0 ? valueLength : 0));
-        at += ssize_t(nameLength) + 1;
-    }
-    return size;
-}
-
-void addEntry(Figures& figures, const std::string& path) {
-    struct stat status;
-    ASSERT_EQ(lstat(path.c_str(), &status), 0) << path;
-    std::uint64_t list = attributeListSize(path);
-    figures.fileBytes += std::uint64_t(status.st_size);
-    figures.usedBytes += std::uint64_t(status.st_size) + (list > 4 ? list / 2 : 0);
-}
-
-// Every folder's listing holds "." and ".." besides its entries; links are
-// entries of their own and never followed.
-void addFolder(Figures& figures, const std::string& folder) {
-    addEntry(figures, folder + "/.");
-    addEntry(figures, folder + "/..");
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string path = entry.path().string();
-        addEntry(figures, path);
-        if (entry.is_directory() && !entry.is_symlink()) {
-            ++figures.folders;
-            addFolder(figures, path);
-        } else {
-            ++figures.files;
-        }
-    }
-}
-
-Figures figuresOf(const std::string& folder) {
-    Figures figures;
-    addFolder(figures, folder);
-    return figures;
-}
-
 // A byte sum's text; std::to_string takes no 128-bit number.
 std::string decimal(unsigned __int128 bytes) {
     return IString(bytes).str();
 }
 
-std::string titleOf(const Figures& figures) {
-    return "Disk usage - " + decimal(figures.usedBytes / 1024) + " Kb";
+std::string titleOf(const WalkFigures& figures) {
+    return "Disk usage - " + decimal(figures.totalUsedBytes / 1024) + " Kb";
 }
 
-std::string statusOf(const Figures& figures) {
-    return "Found " + std::to_string(figures.files) + " files and " +
-           std::to_string(figures.folders) + " subfolders.";
+std::string statusOf(const WalkFigures& figures) {
+    return "Found " + std::to_string(figures.fileCount) + " files and " +
+           std::to_string(figures.folderCount) + " subfolders.";
 }
 
 // A point inside an entry field, as the layout gives it: from the frame's
@@ -135,10 +74,10 @@ std::string fieldText(XvfbSession& x, const WindowGeometry& frame, FieldSpot spo
 
 // The four fields hold the folder as typed, both sums and the counts.
 void expectFieldsShow(XvfbSession& x, const WindowGeometry& frame, const std::string& folder,
-                      const Figures& figures) {
+                      const WalkFigures& figures) {
     EXPECT_EQ(fieldText(x, frame, folderField), folder);
-    EXPECT_EQ(fieldText(x, frame, spaceUsedField), decimal(figures.fileBytes));
-    EXPECT_EQ(fieldText(x, frame, totalSpaceField), decimal(figures.usedBytes));
+    EXPECT_EQ(fieldText(x, frame, spaceUsedField), decimal(figures.totalFileBytes));
+    EXPECT_EQ(fieldText(x, frame, totalSpaceField), decimal(figures.totalUsedBytes));
     EXPECT_EQ(fieldText(x, frame, statusField), statusOf(figures));
 }
 
@@ -210,11 +149,11 @@ TEST(ScanWorker, ShowsTheFolderBothSumsTheCountsAndTheTitle) {
     tree.makeFolder(".cache");
     tree.makeLink("link", "notes.txt");
     const bool attributes = tree.setAttribute("notes.txt", "user.note", "0123456789");
-    const Figures figures = figuresOf(tree.root());
-    ASSERT_EQ(figures.files, 4u);
-    ASSERT_EQ(figures.folders, 3u);
+    const WalkFigures figures = referenceWalk(tree.root());
+    ASSERT_EQ(figures.fileCount, 4u);
+    ASSERT_EQ(figures.folderCount, 3u);
     if (attributes) {
-        ASSERT_GT(figures.usedBytes, figures.fileBytes);
+        ASSERT_GT(figures.totalUsedBytes, figures.totalFileBytes);
     }
 
     XvfbSession x;
@@ -236,8 +175,8 @@ TEST(ScanWorker, ShowsSumsPastTwoToThe64Exactly) {
     if (!tmpfs.makeFile("a", kLargestFileSize) || !tmpfs.makeFile("b", kLargestFileSize))
         GTEST_SKIP() << tmpfs.missing();
     const std::string folder = tmpfs.tree().root();
-    const Figures figures = figuresOf(folder);
-    ASSERT_GT(figures.usedBytes, static_cast<unsigned __int128>(UINT64_MAX));
+    const WalkFigures figures = referenceWalk(folder);
+    ASSERT_GT(figures.totalUsedBytes, static_cast<unsigned __int128>(UINT64_MAX));
 
     XvfbSession x;
     ProgramOnX program(x, commandLine(folder));
@@ -262,8 +201,8 @@ TEST(ScanWorker, ShowsTheTotalsAndEndsOnEscapeWithFewDescriptors) {
             tree.makeFile(below + "/h/b", 7);
         }
     }
-    const Figures figures = figuresOf(tree.root());
-    ASSERT_EQ(figures.folders, 6u + 6u * 4u * 2u);
+    const WalkFigures figures = referenceWalk(tree.root());
+    ASSERT_EQ(figures.folderCount, 6u + 6u * 4u * 2u);
     for (int limit : {8, 20}) {
         SCOPED_TRACE("limit " + std::to_string(limit));
         XvfbSession x;
@@ -272,7 +211,46 @@ TEST(ScanWorker, ShowsTheTotalsAndEndsOnEscapeWithFewDescriptors) {
         ASSERT_TRUE(program.waitForWindow(titleOf(figures)));
         const WindowGeometry frame = program.geometry();
         EXPECT_EQ(fieldText(x, frame, statusField), statusOf(figures));
-        EXPECT_EQ(fieldText(x, frame, totalSpaceField), decimal(figures.usedBytes));
+        EXPECT_EQ(fieldText(x, frame, totalSpaceField), decimal(figures.totalUsedBytes));
+        program.expectEndOnKey("Escape");
+    }
+}
+
+// On FUSE trees of the tests' own: every entry counts, also one whose name
+// is longer than 255 bytes and those listed after it, and a folder that
+// contains itself is counted, not entered, so that the walk ends.
+TEST(ScanWorker, TheTitleCountsLongNamesAndAFolderThatContainsItselfOnce) {
+    SKIP_UNLESS_MOUNTABLE(FuseKind::Tree);
+    std::string longName;
+    for (int i = 0; i < 100; ++i)
+        longName += "\xE5\xAD\x97"; // Three bytes in UTF-8.
+    TreeDescription longNames;
+    longNames.file("first", 100000);
+    longNames.file(longName, 200000);
+    longNames.folder(longName + "-folder");
+    longNames.file(longName + "-folder/inside", 300000);
+    longNames.file("last", 400000);
+    TreeDescription loop;
+    loop.file("data", 100000);
+    loop.alias("self", "");
+    loop.folder("sub");
+    loop.file("sub/more", 200000);
+    struct Case {
+        const char* what;
+        const TreeDescription& tree;
+    };
+    const Case cases[] = {{"names past 255 bytes", longNames},
+                          {"a folder that contains itself", loop}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FuseMount mount(c.tree);
+        const WalkFigures figures = referenceWalk(mount.root());
+        XvfbSession x;
+        ProgramOnX program(x, commandLine(mount.root()));
+        // Any total first, so that a wrong one is shown as it stands.
+        ASSERT_TRUE(program.waitForWindow("Disk usage - [0-9]+ Kb", 60s));
+        EXPECT_EQ(x.windowName(program.window()), titleOf(figures));
+        EXPECT_EQ(fieldText(x, program.geometry(), statusField), statusOf(figures));
         program.expectEndOnKey("Escape");
     }
 }
@@ -294,7 +272,7 @@ TEST(ScanWorker, ShowsTheFolderExactlyAsTyped) {
         {".", tree.root()}, {"Sub/", tree.path("Sub")}, {"Sub", tree.path("Sub")}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        const Figures figures = figuresOf(c.folder);
+        const WalkFigures figures = referenceWalk(c.folder);
         XvfbSession x;
         ProgramOnX program(x, commandLine(c.typed));
         ASSERT_TRUE(program.waitForWindow(titleOf(figures)));

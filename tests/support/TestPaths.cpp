@@ -8,6 +8,9 @@ const char* diskusageExe() {
 const char* walkBenchExe() {
     return WALK_BENCH_EXE;
 }
+const char* fuseTreeExe() {
+    return FUSE_TREE_EXE;
+}
 const char* sourceDir() {
     return TEST_SOURCE_DIR;
 }
