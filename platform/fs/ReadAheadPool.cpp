@@ -324,10 +324,10 @@ bool ReadAheadPool::growListing(ReadAheadFolder& folder, const Listing::Room& mo
         if (bytes > 0 && !takeBytes(bytes))
             continue;
         folder.counted += bytes;
+        // Exactly that room (the listing allocates it itself), so that the
+        // listing holds what was taken.
         folder.listing.holdRoom(room);
-        // Exactly what was asked for, as the standard library gives it; a
-        // folder given more than it took is given up rather than held.
-        return folder.listing.bytes() <= Listing::bytesFor(room);
+        return true;
     }
     return false;
 }
