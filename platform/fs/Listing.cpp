@@ -5,12 +5,11 @@
 void Listing::add(Kind kind, std::string_view name, const EntryInfo& info) {
     m_entries.push_back({info, static_cast<std::uint32_t>(m_names.size()),
                          static_cast<std::uint16_t>(name.size()), kind});
-    m_names.insert(m_names.end(), name.begin(), name.end());
+    m_names.append(name.data(), name.size());
     m_names.push_back('\0');
 }
 
 void Listing::holdRoom(const Room& room) {
-    // Exactly that room: a vector reserves what it is asked for.
     m_entries.reserve(room.entries);
     m_names.reserve(room.nameBytes);
     m_roomHeld = true;
@@ -33,8 +32,8 @@ void Listing::clear() {
 }
 
 void Listing::release() {
-    m_entries = {};
-    m_names = {};
+    m_entries.release();
+    m_names.release();
     m_end = NO_ERROR;
     m_roomHeld = false;
 }

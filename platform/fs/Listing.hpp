@@ -11,18 +11,19 @@
 // own "." and "..", which the folder knows.
 //
 // A listing grows as it is added to, unless it holds a room of its own
-// (holdRoom): then it takes no more memory than that, and whoever fills it
-// grows the room, sized to what comes next, having first counted what the
-// step costs.
+// (holdRoom): then it takes no more memory than that room, exactly, and
+// whoever fills it grows the room, sized to what comes next, having first
+// counted what the step costs.
 
 #include "DosErrors.hpp"
 #include "DosFileTypes.hpp"
 #include "EntryInfo.hpp"
+#include "ExactArray.hpp"
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
-#include <vector>
 
 class Listing {
 public:
@@ -51,7 +52,7 @@ public:
         return room.entries * sizeof(Entry) + room.nameBytes;
     }
 
-    const std::vector<Entry>& entries() const { return m_entries; }
+    std::span<const Entry> entries() const { return m_entries.values(); }
     std::string_view name(const Entry& entry) const {
         return {m_names.data() + entry.nameOffset, entry.nameLength};
     }
@@ -69,8 +70,8 @@ public:
     // The memory the listing holds.
     std::size_t bytes() const { return bytesFor({m_entries.capacity(), m_names.capacity()}); }
 
-    // Holds memory for `room` and adds only within it from then on, until
-    // the listing is released.
+    // Holds memory for exactly `room` and adds only within it from then on,
+    // until the listing is released.
     void holdRoom(const Room& room);
     // Whether one more entry with a name of that length fits: always, unless
     // the listing holds a room.
@@ -90,9 +91,8 @@ public:
     void release();
 
 private:
-    std::vector<Entry> m_entries;
-    // A vector, not a string: it holds exactly the room it is asked for.
-    std::vector<char> m_names;
+    ExactArray<Entry> m_entries;
+    ExactArray<char> m_names;
     APIRET m_end = NO_ERROR;
     bool m_roomHeld = false;
 };

@@ -320,10 +320,10 @@ bool ReadAheadPool::growListing(ReadAheadJob& job, const Listing::Room& more) {
         const std::size_t bytes = Listing::bytesFor(room) - job.listing.bytes();
         if (bytes > 0 && !job.bytes.add(bytes))
             continue;
+        // Exactly that room (the listing allocates it itself), so that the
+        // listing holds what was taken.
         job.listing.holdRoom(room);
-        // Exactly what was asked for, as the standard library gives it; a
-        // folder given more than it took is given up rather than held.
-        return job.listing.bytes() <= Listing::bytesFor(room);
+        return true;
     }
     return false;
 }

@@ -1,9 +1,9 @@
 #include "SearchRegistry.hpp"
 
 #include "DescriptorBudget.hpp"
-#include "FolderSearch.hpp"
 #include "ReadAhead.hpp"
 #include "SearchFolder.hpp"
+#include "SearchPass.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -50,7 +50,7 @@ APIRET SearchRegistry::first(std::string_view pattern, HDIR* handle, ULONG mask,
     }
     announceSubfolders(*folder, path);
 
-    auto search = std::make_unique<FolderSearch>(m_descriptors, std::move(folder), mask);
+    auto search = std::make_unique<SearchPass>(m_descriptors, std::move(folder), mask);
     if (APIRET code = search->next(record)) {
         retire(std::move(search));
         return code;
@@ -69,7 +69,7 @@ APIRET SearchRegistry::first(std::string_view pattern, HDIR* handle, ULONG mask,
     return NO_ERROR;
 }
 
-FolderSearch* SearchRegistry::lookUp(HDIR handle) {
+SearchPass* SearchRegistry::lookUp(HDIR handle) {
     const std::size_t index = static_cast<std::size_t>(handle) - 1;
     if (handle == 0 || index >= m_searches.size())
         return nullptr;
@@ -77,14 +77,14 @@ FolderSearch* SearchRegistry::lookUp(HDIR handle) {
 }
 
 APIRET SearchRegistry::next(HDIR handle, FILEFINDBUF4* record) {
-    FolderSearch* search = lookUp(handle);
+    SearchPass* search = lookUp(handle);
     if (!search)
         return ERROR_INVALID_HANDLE;
     return search->next(record);
 }
 
 APIRET SearchRegistry::close(HDIR handle) {
-    FolderSearch* search = lookUp(handle);
+    SearchPass* search = lookUp(handle);
     if (!search)
         return ERROR_INVALID_HANDLE;
     const std::size_t index = static_cast<std::size_t>(handle) - 1;
@@ -95,7 +95,7 @@ APIRET SearchRegistry::close(HDIR handle) {
     return NO_ERROR;
 }
 
-void SearchRegistry::retire(std::unique_ptr<FolderSearch> search) {
+void SearchRegistry::retire(std::unique_ptr<SearchPass> search) {
     // The folder stays at hand for the next pass over it.
     std::shared_ptr<SearchFolder> folder = search->folder();
     search.reset();
@@ -112,7 +112,7 @@ bool SearchRegistry::names(const std::shared_ptr<SearchFolder>& folder,
 int SearchRegistry::findFolder(std::string_view path, bool bare,
                                std::shared_ptr<SearchFolder>* folder) {
     if (!bare && !m_openOrder.empty()) {
-        FolderSearch& enclosing = *m_openOrder.back();
+        SearchPass& enclosing = *m_openOrder.back();
         const std::string_view asked = enclosing.lastFolderRecordedName();
         if (!asked.empty() && path.size() > asked.size() && path.ends_with(asked) &&
             path[path.size() - asked.size() - 1] == '/' &&
@@ -130,7 +130,7 @@ int SearchRegistry::findFolder(std::string_view path, bool bare,
     return startWalk(path, bare, folder);
 }
 
-int SearchRegistry::openDelivered(FolderSearch& enclosing, std::shared_ptr<SearchFolder>* folder) {
+int SearchRegistry::openDelivered(SearchPass& enclosing, std::shared_ptr<SearchFolder>* folder) {
     SearchFolder& parent = *enclosing.folder();
     const std::string& name = enclosing.lastFolderName();
     const EntryInfo& listed = enclosing.lastFolderInfo();

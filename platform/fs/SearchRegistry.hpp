@@ -24,8 +24,8 @@
 #include <string_view>
 #include <vector>
 
-class FolderSearch;
 class SearchFolder;
+class SearchPass;
 
 class SearchRegistry {
 public:
@@ -44,15 +44,15 @@ private:
     int findFolder(std::string_view path, bool bare, std::shared_ptr<SearchFolder>* folder);
     // Opens the folder that `enclosing` has just delivered, unless it is one
     // the walk is inside already (ELOOP).
-    int openDelivered(FolderSearch& enclosing, std::shared_ptr<SearchFolder>* folder);
+    int openDelivered(SearchPass& enclosing, std::shared_ptr<SearchFolder>* folder);
     // Names the folder's subfolders to its walk's read-ahead, once it has a
     // whole listing of it; `askedPath` is the path it was asked for by.
     void announceSubfolders(SearchFolder& folder, std::string_view askedPath);
     int startWalk(std::string_view path, bool bare, std::shared_ptr<SearchFolder>* folder);
     // Whether the folder is the one `path` names, as the searches asked for it.
     bool names(const std::shared_ptr<SearchFolder>& folder, std::string_view path) const;
-    void retire(std::unique_ptr<FolderSearch> search);
-    FolderSearch* lookUp(HDIR handle);
+    void retire(std::unique_ptr<SearchPass> search);
+    SearchPass* lookUp(HDIR handle);
 
     // The memory its searches may spend on records of folders' folders,
     // which spare a folder pass the reading of its folder again; first, so
@@ -61,9 +61,9 @@ private:
     Budget m_recordBytes{kRecordBytes};
     FolderDescriptors m_descriptors;
 
-    std::vector<std::unique_ptr<FolderSearch>> m_searches;
+    std::vector<std::unique_ptr<SearchPass>> m_searches;
     std::vector<std::size_t> m_freeHandles;
-    std::vector<FolderSearch*> m_openOrder;
+    std::vector<SearchPass*> m_openOrder;
     std::shared_ptr<SearchFolder> m_lastClosed;
     // The path of the folder last searched, as it was asked for: a deep walk
     // then compares texts instead of a name per level. The folder's address

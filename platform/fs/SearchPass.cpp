@@ -1,4 +1,4 @@
-#include "FolderSearch.hpp"
+#include "SearchPass.hpp"
 
 #include "FolderDescriptors.hpp"
 #include "Listing.hpp"
@@ -34,91 +34,102 @@ std::size_t recordedLength(std::string_view name) {
 
 } // namespace
 
-FolderSearch::FolderSearch(FolderDescriptors& descriptors, std::shared_ptr<SearchFolder> folder,
-                           ULONG mask)
+SearchPass::SearchPass(FolderDescriptors& descriptors, std::shared_ptr<SearchFolder> folder,
+                       ULONG mask)
     : m_descriptors(descriptors), m_folder(std::move(folder)), m_mask(mask) {}
 
-FolderSearch::~FolderSearch() {
-    if (m_recording)
-        m_folder->record().end(false);
-    if (m_reading)
-        m_folder->stopReading();
+SearchPass::~SearchPass() {
+    stopReading(false);
 }
 
-APIRET FolderSearch::start() {
+APIRET SearchPass::start() {
     if (const Listing* prepared = m_folder->ahead().prepared()) {
+        m_state = State::FromReadAhead;
         m_listing = prepared;
         return NO_ERROR;
     }
     FolderRecord& folders = m_folder->record();
     if ((m_mask & MUST_HAVE_DIRECTORY) && folders.complete()) {
+        m_state = State::FromRecord;
         m_listing = &folders.listing();
         return NO_ERROR;
     }
     const bool record = skipsFolders(m_mask) && !folders.complete();
     if (int error = m_descriptors.ensureOpen(*m_folder))
         return dosErrorFromErrno(error);
-    m_reading = true;
+    // Reading from here on, so that a failure to start stops it again.
+    m_state = State::Reading;
     if (int error = m_folder->startReading(m_mask, record))
         return dosErrorFromErrno(error);
     if (record) {
         folders.start();
-        m_recording = true;
+        m_state = State::ReadingAndRecording;
     }
     m_listing = &m_folder->batch();
     return NO_ERROR;
 }
 
-APIRET FolderSearch::end(APIRET code) {
-    m_ended = code;
-    m_lastFolderName.clear();
-    if (m_recording) {
-        m_recording = false;
-        m_folder->record().end(code == ERROR_NO_MORE_FILES);
-    }
-    if (m_reading) {
-        m_reading = false;
+void SearchPass::stopReading(bool wholeRecord) {
+    switch (m_state) {
+    case State::ReadingAndRecording:
+        m_folder->record().end(wholeRecord);
+        [[fallthrough]];
+    case State::Reading:
         m_folder->stopReading();
+        break;
+    default:
+        break;
     }
+}
+
+APIRET SearchPass::end(APIRET code) {
+    stopReading(code == ERROR_NO_MORE_FILES);
+    m_state = State::Ended;
+    m_listing = nullptr;
+    m_endCode = code;
+    m_lastFolderName.clear();
     return code;
 }
 
-APIRET FolderSearch::next(FILEFINDBUF4* record) {
-    if (m_ended != NO_ERROR)
-        return m_ended;
+APIRET SearchPass::next(FILEFINDBUF4* entry) {
+    if (m_state == State::Ended)
+        return m_endCode;
     try {
-        if (!m_listing)
+        if (m_state == State::NotStarted)
             if (APIRET code = start())
                 return end(code);
         for (;;) {
             if (m_cursor == m_listing->entries().size()) {
+                // A whole listing is finished; a reading's batch may only
+                // have been consumed.
                 if (m_listing->finished())
                     return end(m_listing->end());
                 m_folder->readMore();
                 m_cursor = 0;
                 continue;
             }
-            const Listing::Entry& entry = m_listing->entries()[m_cursor++];
-            const EntryInfo& info = m_folder->infoOf(entry);
-            const std::string_view name = m_listing->name(entry);
-            if (m_recording && m_listing->isFolder(entry) &&
-                !m_folder->record().add(entry.kind, name, info))
-                m_recording = false;
+            const Listing::Entry& listed = m_listing->entries()[m_cursor++];
+            const EntryInfo& info = m_folder->infoOf(listed);
+            const std::string_view name = m_listing->name(listed);
+            // A record out of budget is dropped; the reading goes on.
+            if (m_state == State::ReadingAndRecording && m_listing->isFolder(listed) &&
+                !m_folder->record().add(listed.kind, name, info))
+                m_state = State::Reading;
             // "." and ".." borrow another entry's record, which may carry that
             // name's hidden bit.
-            const bool isDot = entry.kind != Listing::Named;
+            const bool isDot = listed.kind != Listing::Named;
             const ULONG attributes = isDot ? info.attributes & ~FILE_HIDDEN : info.attributes;
             if (!matchesMask(m_mask, attributes))
                 continue;
-            record->oNextEntryOffset = 0;
-            record->cbFile = info.size;
-            record->cbFileAlloc = info.allocated;
-            record->attrFile = attributes;
-            record->cbList = info.cbList;
+            entry->oNextEntryOffset = 0;
+            entry->cbFile = info.size;
+            entry->cbFileAlloc = info.allocated;
+            entry->attrFile = attributes;
+            entry->cbList = info.cbList;
             const std::size_t recorded = recordedLength(name);
-            record->cchName = static_cast<unsigned char>(recorded);
-            std::memcpy(record->achName, name.data(), recorded);
-            record->achName[recorded] = '\0';
+            entry->cchName = static_cast<unsigned char>(recorded);
+            std::memcpy(entry->achName, name.data(), recorded);
+            entry->achName[recorded] = '\0';
             if (!isDot && (info.attributes & FILE_DIRECTORY)) {
                 m_lastFolderName.assign(name);
                 m_lastFolderRecorded = recorded;
