@@ -4,6 +4,7 @@
 
 #include "AsNobody.hpp"
 #include "DosFileSystem.hpp"
+#include "PollUntil.hpp"
 #include "ProgramOnX.hpp"
 #include "SlowListings.hpp"
 #include "TempTree.hpp"
@@ -36,8 +37,6 @@ using testsupport::WindowGeometry;
 using testsupport::XvfbSession;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // What the window should show after a walk, worked out here from the tree.
 struct Figures {
@@ -457,12 +456,10 @@ TEST(ScanWorker, WalksAChainAsDeepAsThePathLimitAllows) {
     ProgramOnX program(x, commandLine(tree.root()));
     ASSERT_TRUE(program.waitForWindow("Disk usage"));
     std::string title;
-    for (auto start = Clock::now(); Clock::now() - start < 120s;
-         std::this_thread::sleep_for(50ms)) {
+    testsupport::pollUntil(120s, [&] {
         title = x.windowName(program.window());
-        if (title != "Disk usage" || !program.process().isRunning())
-            break;
-    }
+        return title != "Disk usage" || !program.process().isRunning();
+    });
     ASSERT_TRUE(program.process().isRunning()) << program.process().standardError();
     EXPECT_EQ(title.rfind("Disk usage - ", 0), 0u) << title;
     EXPECT_EQ(fieldText(x, program.geometry(), statusField),

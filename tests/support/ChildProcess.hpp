@@ -53,7 +53,7 @@ public:
     std::string standardError() const;
 
 private:
-    friend class XvfbSession;
+    friend class DisplayServer;
     // Hands the write end of a pipe to the child as file descriptor 3.
     ChildProcess(std::vector<std::string> arguments, std::vector<std::string> environment,
                  int descriptorForChild);
