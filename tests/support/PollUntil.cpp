@@ -13,8 +13,10 @@ bool pollUntil(std::chrono::milliseconds timeout, const std::function<bool()>& h
             return true;
         if (late)
             return false;
+        // Nothing signals a window's coming or change: xdotool and weston's
+        // scene graph answer only when asked, so ask again in a while.
         std::this_thread::sleep_until(
-            std::min(std::chrono::steady_clock::now() + std::chrono::milliseconds(20), deadline));
+            std::min(std::chrono::steady_clock::now() + std::chrono::milliseconds(50), deadline));
     }
 }
 

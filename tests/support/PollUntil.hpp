@@ -5,7 +5,7 @@
 // a window comes here. A wait that has something to wait on (a descriptor, a
 // process's end) waits on that instead (ChildProcess, DisplayServer).
 //
-// - The check is asked at once, then every 20 ms, the last time when the time
+// - The check is asked at once, then every 50 ms, the last time when the time
 //   is up.
 
 #include <chrono>
