@@ -35,7 +35,7 @@ TEST(Program, AWrongArgumentCountShowsTheUsageBoxAndEndsWithCode1) {
         XvfbSession x;
         ProgramOnX program(x, commandLine(arguments));
         ASSERT_TRUE(program.waitForWindow("Usage error"));
-        EXPECT_TRUE(x.visibleWindows(mainWindow).empty());
+        EXPECT_TRUE(x.shownWindows(mainWindow).empty());
 
         // The message, as a triple click in it selects it whole.
         testsupport::WindowGeometry where = program.geometry();

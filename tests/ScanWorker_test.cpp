@@ -6,6 +6,7 @@
 #include "DosFileSystem.hpp"
 #include "FuseMount.hpp"
 #include "IString.hpp"
+#include "PollUntil.hpp"
 #include "ProgramOnX.hpp"
 #include "ReferenceWalk.hpp"
 #include "SlowListings.hpp"
@@ -39,7 +40,6 @@ using testsupport::XvfbSession;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
 // A byte sum's text; std::to_string takes no 128-bit number.
 std::string decimal(unsigned __int128 bytes) {
@@ -466,12 +466,10 @@ TEST(ScanWorker, WalksAChainAsDeepAsThePathLimitAllows) {
     ProgramOnX program(x, commandLine(tree.root()));
     ASSERT_TRUE(program.waitForWindow("Disk usage"));
     std::string title;
-    for (auto start = Clock::now(); Clock::now() - start < 120s;
-         std::this_thread::sleep_for(50ms)) {
+    testsupport::pollUntil(120s, [&] {
         title = x.windowName(program.window());
-        if (title != "Disk usage" || !program.process().isRunning())
-            break;
-    }
+        return title != "Disk usage" || !program.process().isRunning();
+    });
     ASSERT_TRUE(program.process().isRunning()) << program.process().standardError();
     EXPECT_EQ(title.rfind("Disk usage - ", 0), 0u) << title;
     EXPECT_EQ(fieldText(x, program.geometry(), statusField),

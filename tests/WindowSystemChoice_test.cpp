@@ -131,7 +131,7 @@ TEST(WindowSystemChoice, TheUsersPlatformOrWaylandAloneShowsTheWindowUnderTheCom
         ChildProcess program(viewerWithout(c.unset, tree.root()), environment);
         std::optional<ShownWindow> shown = wayland.waitForWindow("Disk usage - [0-9]+ Kb");
         ASSERT_TRUE(shown) << program.standardError();
-        EXPECT_TRUE(x.visibleWindows("Disk usage.*").empty());
+        EXPECT_TRUE(x.shownWindows("Disk usage.*").empty());
         EXPECT_TRUE(program.isRunning()) << program.standardError();
         EXPECT_EQ(program.standardError(), "");
     }

@@ -1,6 +1,8 @@
 #include "ChildProcess.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -8,11 +10,12 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -127,10 +130,20 @@ void ChildProcess::start(const std::vector<std::string>& arguments,
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0)
         throw std::runtime_error("cannot start " + arguments.at(0) + ": " + std::strerror(error));
+    // By the system call: the C library's wrapper (glibc 2.36) is declared
+    // without C linkage for C++.
+    m_endNotice = int(syscall(SYS_pidfd_open, m_pid, 0));
+    if (m_endNotice < 0) {
+        error = errno;
+        kill();
+        throw std::runtime_error("pidfd_open: " + std::string(std::strerror(error)));
+    }
 }
 
 ChildProcess::~ChildProcess() {
     kill();
+    if (m_endNotice >= 0)
+        close(m_endNotice);
     std::error_code ignored;
     std::filesystem::remove_all(m_folder, ignored);
 }
@@ -148,12 +161,10 @@ bool ChildProcess::isRunning() {
 }
 
 std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds timeout) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (isRunning()) {
-        if (std::chrono::steady_clock::now() >= deadline)
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (isRunning())
+        if (!waitReadable({m_endNotice}, deadline))
             return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
     return m_exitCode;
 }
 
@@ -172,6 +183,25 @@ std::string ChildProcess::standardOutput() const {
 
 std::string ChildProcess::standardError() const {
     return readFile(m_folder + "/stderr");
+}
+
+bool waitReadable(std::initializer_list<int> descriptors,
+                  std::chrono::steady_clock::time_point deadline) {
+    std::vector<pollfd> watched;
+    for (int descriptor : descriptors)
+        watched.push_back({descriptor, POLLIN, 0});
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        const int ready =
+            poll(watched.data(), watched.size(), int(std::min<long long>(left.count(), INT_MAX)));
+        if (ready > 0)
+            return true;
+        if (ready < 0 && errno != EINTR)
+            throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
+    }
 }
 
 ToolResult runTool(std::vector<std::string> arguments, std::vector<std::string> environment,

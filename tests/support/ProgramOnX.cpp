@@ -1,7 +1,8 @@
 #include "ProgramOnX.hpp"
 
+#include "PollUntil.hpp"
+
 #include <optional>
-#include <thread>
 
 namespace testsupport {
 
@@ -31,13 +32,12 @@ ProgramOnX::ProgramOnX(XvfbSession& x, const std::vector<std::string>& command,
 }
 
 WindowGeometry ProgramOnX::geometryOnceAt(int x, int y, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        const WindowGeometry now = geometry();
-        if ((now.x == x && now.y == y) || std::chrono::steady_clock::now() >= deadline)
-            return now;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    WindowGeometry now{};
+    pollUntil(timeout, [&] {
+        now = geometry();
+        return now.x == x && now.y == y;
+    });
+    return now;
 }
 
 void ProgramOnX::expectEnd(int code, std::chrono::milliseconds within) {

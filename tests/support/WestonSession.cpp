@@ -1,12 +1,15 @@
 #include "WestonSession.hpp"
 
+#include "Fd.hpp"
+#include "PollUntil.hpp"
+
 #include <QLibraryInfo>
 
 #include <regex>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +18,18 @@ namespace testsupport {
 namespace {
 
 constexpr const char* kSocket = "wayland-test";
+
+std::vector<std::string> westonCommand(int width, int height) {
+    return {"weston",  "--backend=headless-backend.so",    std::string("--socket=") + kSocket,
+            "--debug", "--width=" + std::to_string(width), "--height=" + std::to_string(height)};
+}
+
+// Reads away the events that have come, which say only that something did.
+void readAway(const Fd& events) {
+    char buffer[4096];
+    while (read(events.get(), buffer, sizeof buffer) > 0) {
+    }
+}
 
 } // namespace
 
@@ -30,29 +45,30 @@ std::optional<std::string> WestonSession::whyUnavailable() {
 
 WestonSession::WestonSession(int width, int height) {
     m_runtime.setMode("", 0700);
-    m_server.reset(new ChildProcess(
-        {"weston", "--backend=headless-backend.so", std::string("--socket=") + kSocket, "--debug",
-         "--width=" + std::to_string(width), "--height=" + std::to_string(height)},
-        {"XDG_RUNTIME_DIR=" + m_runtime.root()}));
+    m_server = std::make_unique<DisplayServer>(
+        westonCommand(width, height),
+        std::vector<std::string>{"XDG_RUNTIME_DIR=" + m_runtime.root()});
     // Clients may connect once the socket is there: the compositor serves
-    // them as soon as it runs its loop.
+    // them as soon as it runs its loop. The folder is watched for the socket
+    // from before the first look, so that it cannot come unseen.
+    const Fd changes(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    if (!changes || inotify_add_watch(changes.get(), m_runtime.root().c_str(), IN_CREATE) < 0)
+        throw std::runtime_error("cannot watch weston's runtime folder");
     const std::string socket = m_runtime.path(kSocket);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    struct stat status;
-    while (stat(socket.c_str(), &status) != 0) {
-        if (!m_server->isRunning())
-            throw std::runtime_error("weston ended before it made its socket: " +
-                                     m_server->standardError());
-        if (std::chrono::steady_clock::now() >= deadline)
-            throw std::runtime_error("weston made no socket in time");
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    m_server->waitUntil(
+        changes.get(),
+        [&] {
+            readAway(changes);
+            struct stat status;
+            return stat(socket.c_str(), &status) == 0;
+        },
+        std::chrono::seconds(30));
 }
 
 WestonSession::~WestonSession() = default;
 
 void WestonSession::endServer() {
-    m_server.reset();
+    m_server->end();
 }
 
 std::vector<std::string> WestonSession::environment() const {
@@ -85,15 +101,7 @@ std::vector<ShownWindow> WestonSession::shownWindows(const std::string& titlePat
 
 std::optional<ShownWindow> WestonSession::waitForWindow(const std::string& titlePattern,
                                                         std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        std::vector<ShownWindow> found = shownWindows(titlePattern);
-        if (!found.empty())
-            return found.front();
-        if (std::chrono::steady_clock::now() >= deadline)
-            return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    return firstShownWithin(timeout, [&] { return shownWindows(titlePattern); });
 }
 
 } // namespace testsupport

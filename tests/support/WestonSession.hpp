@@ -4,7 +4,8 @@
 // test, and what it shows.
 //
 // - Its socket lies in a runtime folder of its own (mode 0700), so tests may
-//   run in parallel; the compositor is ended when the session goes.
+//   run in parallel. It runs as a DisplayServer: ended when the session goes,
+//   with SIGTERM, and the folder removed after it.
 // - environment() gives what a program needs to reach it: XDG_RUNTIME_DIR and
 //   WAYLAND_DISPLAY. Whether the program also sees an X display, and which
 //   platform it asks Qt for, is the caller's business.
@@ -12,7 +13,7 @@
 //   tells which top-level windows it shows, with their titles and places.
 //   Coordinates are the output's: origin at the top-left corner.
 
-#include "ChildProcess.hpp"
+#include "DisplayServer.hpp"
 #include "TempTree.hpp"
 
 #include <chrono>
@@ -56,7 +57,7 @@ public:
 
 private:
     TempTree m_runtime;
-    std::unique_ptr<ChildProcess> m_server;
+    std::unique_ptr<DisplayServer> m_server;
 };
 
 } // namespace testsupport

@@ -1,46 +1,34 @@
 #include "XvfbSession.hpp"
 
+#include "DeadSocket.hpp"
 #include "Fd.hpp"
+#include "PollUntil.hpp"
 
 #include <cerrno>
-#include <csignal>
 #include <fstream>
-#include <poll.h>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 #include <fcntl.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace testsupport {
 
 namespace {
 
-// Reads the display number that Xvfb writes once it accepts clients.
-std::string readDisplayNumber(int descriptor, std::chrono::milliseconds timeout) {
-    std::string text;
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (text.find('\n') == std::string::npos) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            throw std::runtime_error("Xvfb did not report its display in time");
-        pollfd waiting{descriptor, POLLIN, 0};
-        int ready = poll(&waiting, 1, int(left.count()));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            continue;
-        char buffer[32];
-        ssize_t got = read(descriptor, buffer, sizeof buffer);
-        if (got <= 0)
-            throw std::runtime_error("Xvfb ended before reporting its display");
+// Adds to `text` what Xvfb has written on the pipe so far; whether the line
+// with its display number is whole.
+bool displayLineRead(int descriptor, std::string& text) {
+    char buffer[32];
+    ssize_t got;
+    while ((got = read(descriptor, buffer, sizeof buffer)) > 0)
         text.append(buffer, std::size_t(got));
-    }
-    return text.substr(0, text.find('\n'));
+    const bool whole = text.find('\n') != std::string::npos;
+    if (got == 0 && !whole)
+        throw std::runtime_error("Xvfb ended before reporting its display");
+    if (got < 0 && errno != EAGAIN && errno != EINTR)
+        throw std::runtime_error("reading Xvfb's display failed");
+    return whole;
 }
 
 int valueAfter(const std::string& shellText, const std::string& name) {
@@ -49,19 +37,6 @@ int valueAfter(const std::string& shellText, const std::string& name) {
         if (line.rfind(name + "=", 0) == 0)
             return std::stoi(line.substr(name.size() + 1));
     throw std::runtime_error("xdotool gave no " + name + " in: " + shellText);
-}
-
-// Whether a socket file is there that no server listens on.
-bool refusesConnections(const std::string& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path)
-        return false;
-    path.copy(address.sun_path, path.size());
-    const Fd probe(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    return probe &&
-           connect(probe.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
-           errno == ECONNREFUSED;
 }
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -76,54 +51,43 @@ std::vector<std::string> linesOf(const std::string& text) {
 } // namespace
 
 XvfbSession::XvfbSession(int width, int height) {
+    // Xvfb writes the display it chose on descriptor 3 once it accepts
+    // clients; the read end does not block, so that it is read as it comes.
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe2 failed");
     const Fd readEnd(pipeEnds[0]);
     Fd writeEnd(pipeEnds[1]);
+    if (fcntl(readEnd.get(), F_SETFL, O_NONBLOCK) != 0)
+        throw std::runtime_error("fcntl failed");
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    try {
-        m_server.reset(new ChildProcess(
-            {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, {},
-            writeEnd.get()));
-        writeEnd.reset();
-        // Appended to a new string, not "literal" + temporary: GCC 12 at -O3 warns
-        // falsely (-Wrestrict) on the latter.
-        m_display =
-            std::string(":").append(readDisplayNumber(readEnd.get(), std::chrono::seconds(30)));
-    } catch (...) {
-        if (m_server)
-            stopServer();
-        throw;
-    }
+    m_server = std::make_unique<DisplayServer>(
+        std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten",
+                                 "tcp", "-noreset"},
+        std::vector<std::string>{}, writeEnd.get());
+    writeEnd.reset();
+    std::string line;
+    m_server->waitUntil(
+        readEnd.get(), [&] { return displayLineRead(readEnd.get(), line); },
+        std::chrono::seconds(30));
+    // Appended to a new string, not "literal" + temporary: GCC 12 at -O3 warns
+    // falsely (-Wrestrict) on the latter.
+    m_display = std::string(":").append(line.substr(0, line.find('\n')));
 }
 
 XvfbSession::~XvfbSession() {
-    stopServer();
+    m_server->end();
     removeLeftovers();
 }
 
-void XvfbSession::stopServer() {
-    // Ended by SIGTERM, the server removes what it made; one that does not
-    // end in time is killed.
-    if (!m_server->isRunning())
-        return;
-    ::kill(m_server->pid(), SIGTERM);
-    if (!m_server->waitForExit(std::chrono::seconds(10)))
-        m_server->kill();
-}
-
 void XvfbSession::removeLeftovers() const {
-    if (m_display.empty())
-        return;
     // A server that died or was killed leaves its socket, and its lock if it
     // made one (with -displayfd it makes none). Another server may have taken
     // the display since: its socket answers, and a lock names it.
-    const std::string number = m_display.substr(1);
-    const std::string socketPath = "/tmp/.X11-unix/X" + number;
-    if (refusesConnections(socketPath))
-        unlink(socketPath.c_str());
-    const std::string lock = "/tmp/.X" + number + "-lock";
+    const std::string socket = socketPath();
+    if (isDeadSocket(socket))
+        unlink(socket.c_str());
+    const std::string lock = "/tmp/.X" + m_display.substr(1) + "-lock";
     std::ifstream lockFile(lock);
     pid_t owner = 0;
     if (lockFile >> owner && owner == m_server->pid())
@@ -131,7 +95,11 @@ void XvfbSession::removeLeftovers() const {
 }
 
 void XvfbSession::endServer() {
-    stopServer();
+    m_server->end();
+}
+
+std::string XvfbSession::socketPath() const {
+    return "/tmp/.X11-unix/X" + m_display.substr(1);
 }
 
 std::vector<std::string> XvfbSession::environment() const {
@@ -144,15 +112,7 @@ ToolResult XvfbSession::run(std::vector<std::string> arguments) {
 
 std::optional<std::string> XvfbSession::waitForWindow(const std::string& namePattern,
                                                       std::chrono::milliseconds timeout) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        std::vector<std::string> found = visibleWindows(namePattern);
-        if (!found.empty())
-            return found.front();
-        if (std::chrono::steady_clock::now() >= deadline)
-            return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    return firstShownWithin(timeout, [&] { return shownWindows(namePattern); });
 }
 
 std::string XvfbSession::exactName(const std::string& text) {
@@ -165,7 +125,7 @@ std::string XvfbSession::exactName(const std::string& text) {
     return pattern;
 }
 
-std::vector<std::string> XvfbSession::visibleWindows(const std::string& namePattern) {
+std::vector<std::string> XvfbSession::shownWindows(const std::string& namePattern) {
     return linesOf(
         run({"xdotool", "search", "--onlyvisible", "--name", "^(" + namePattern + ")$"}).output);
 }

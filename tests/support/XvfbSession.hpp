@@ -4,10 +4,10 @@
 // windows on it.
 //
 // - The server picks a free display itself (-displayfd), so tests may run in
-//   parallel. It is ended when the session goes, with SIGTERM, so that it
-//   removes its socket (/tmp/.X11-unix/X<n>); after a server that died or
-//   had to be killed, the session removes the socket, if no server answers
-//   there, and a lock (/tmp/.X<n>-lock) that names it.
+//   parallel. It runs as a DisplayServer: ended when the session goes, with
+//   SIGTERM, so that it removes its socket (/tmp/.X11-unix/X<n>); after a
+//   server that died or had to be killed, the session removes the socket, if
+//   no server answers there, and a lock (/tmp/.X<n>-lock) that names it.
 // - environment() gives what a program needs to show its windows there:
 //   DISPLAY, and QT_QPA_PLATFORM=xcb in place of the tests' offscreen platform.
 // - Window ids are xdotool's decimal ids. Coordinates are the screen's: origin
@@ -16,6 +16,7 @@
 //   program asks, and the title bar, if any, is the program's own.
 
 #include "ChildProcess.hpp"
+#include "DisplayServer.hpp"
 
 #include <chrono>
 #include <memory>
@@ -40,6 +41,10 @@ public:
     ~XvfbSession();
 
     const std::string& display() const { return m_display; }
+    // Where the server listens (/tmp/.X11-unix/X<n>), and its process: for a
+    // test of what a server that dies leaves.
+    std::string socketPath() const;
+    pid_t serverPid() const { return m_server->pid(); }
     std::vector<std::string> environment() const;
 
     // A name pattern is an extended regular expression that must match the
@@ -52,7 +57,7 @@ public:
     waitForWindow(const std::string& namePattern,
                   std::chrono::milliseconds timeout = std::chrono::seconds(20));
     // The windows shown now whose names match.
-    std::vector<std::string> visibleWindows(const std::string& namePattern);
+    std::vector<std::string> shownWindows(const std::string& namePattern);
     WindowGeometry geometry(const std::string& window);
     // The window's name (its title) as it stands now.
     std::string windowName(const std::string& window);
@@ -77,10 +82,9 @@ public:
     void endServer();
 
 private:
-    void stopServer();
     void removeLeftovers() const;
 
-    std::unique_ptr<ChildProcess> m_server;
+    std::unique_ptr<DisplayServer> m_server;
     std::string m_display;
 };
 
