@@ -40,7 +40,6 @@ using testsupport::XvfbSession;
 
 namespace {
 
-
 // A byte sum's text; std::to_string takes no 128-bit number.
 std::string decimal(unsigned __int128 bytes) {
     return IString(bytes).str();
