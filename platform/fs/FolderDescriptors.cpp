@@ -72,12 +72,17 @@ int FolderDescriptors::openFd(SearchFolder& folder, bool again) {
         if (parent) {
             if (parent->fd() < 0)
                 return EBADF;
-            // A share of one descriptor: the parent's goes, and the folder is
-            // opened by its path.
-            if (m_open.size() >= m_limit)
-                return openByPath(folder);
             opened = openListedFolder({parent->fd(), folder.name().c_str(), {}, folder.self()},
                                       again, false);
+            // A share of one descriptor: the parent's goes once the folder is
+            // open beside it, so that the walk's number is never free for the
+            // rest of the process to take; with no number to spare, it goes
+            // first and the folder is opened by its path.
+            if (m_open.size() >= m_limit) {
+                if (!opened.fd)
+                    return isOutOfDescriptors(opened.error) ? openByPath(folder) : opened.error;
+                letGo(*parent);
+            }
         } else {
             opened = openStartFolder(folder.startPath(), m_open.empty());
         }

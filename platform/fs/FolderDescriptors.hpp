@@ -5,9 +5,10 @@
 // At most a limit stay open (the walk's share of those free, see
 // DescriptorBudget): the oldest is let go when another is needed, and opened
 // again from its parent, and checked to be the same folder, when it is needed
-// once more. With room for one, the parent's descriptor goes too and the
-// folder is opened by its path, checked in the same way. A folder that goes
-// closes its own descriptor; this keeps only a note of it.
+// once more. With room for one, the parent's descriptor goes too: once the
+// folder is open beside it, where the process has a number to spare, or else
+// first, and the folder is opened by its path, checked in the same way. A
+// folder that goes closes its own descriptor; this keeps only a note of it.
 
 #include "DescriptorBudget.hpp"
 

@@ -17,7 +17,12 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 // The walk, with none of its own descriptors left to give up, waits a little
 // for one that the rest of the process holds for a moment (the window system
 // reading a file, with as few free as a low limit leaves), rather than lose
-// the folder.
+// the folder. Nothing in the layer learns when the rest of the process lets a
+// descriptor go, so this is the one wait that retries on a clock; the walk
+// comes to it only when the descriptor it let go was the last number free,
+// since wherever another is free it opens the next folder before letting its
+// own go (FolderDescriptors). Without it a walk at a limit of 8 lost folders
+// to the window system's reads as it started.
 template <typename Open> Opened openWhenFree(bool mayWait, Open open) {
     constexpr int kAttempts = 200;
     for (int attempt = 1;; ++attempt) {

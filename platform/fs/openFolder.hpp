@@ -12,7 +12,8 @@
 //   path may lead elsewhere by now.
 // - Descriptors given are only borrowed.
 // - With no descriptor free, an opening that may wait retries for a moment
-//   (at most some 200 ms) for one that the rest of the process holds briefly.
+//   (at most some 200 ms) for one that the rest of the process holds briefly:
+//   only the walk's, when it has let go of its last (see openFolder.cpp).
 
 #include "EntryInfo.hpp"
 #include "Opened.hpp"
