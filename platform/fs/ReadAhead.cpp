@@ -66,23 +66,28 @@ void ReadAhead::announce(Folder& folder, const std::string& path, const EntryInf
     }
 }
 
+std::shared_ptr<ReadAheadJob>* ReadAhead::Folder::nextIn(std::string_view name) {
+    if (!m_subfolders || m_next >= m_subfolders->size())
+        return nullptr;
+    std::shared_ptr<ReadAheadJob>& job = (*m_subfolders)[m_next];
+    return job->name() == name ? &job : nullptr;
+}
+
 bool ReadAhead::take(Folder& parent, std::string_view name, Folder& child) {
-    if (!parent.m_subfolders || parent.m_next >= parent.m_subfolders->size())
+    std::shared_ptr<ReadAheadJob>* next = parent.nextIn(name);
+    if (!next)
         return false;
-    ReadAheadJob::Jobs& jobs = *parent.m_subfolders;
-    if (jobs[parent.m_next]->name() != name)
-        return false;
-    const std::shared_ptr<ReadAheadJob> job = std::move(jobs[parent.m_next++]);
+    const std::shared_ptr<ReadAheadJob> job = std::move(*next);
+    ++parent.m_next;
     child.m_pool = &m_pool;
     return m_pool.claim(job, &child.m_listing, &child.m_subfolders);
 }
 
 void ReadAhead::passOver(Folder& parent, std::string_view name) {
-    if (!parent.m_subfolders || parent.m_next >= parent.m_subfolders->size())
+    std::shared_ptr<ReadAheadJob>* next = parent.nextIn(name);
+    if (!next)
         return;
-    ReadAheadJob::Jobs& jobs = *parent.m_subfolders;
-    if (jobs[parent.m_next]->name() != name)
-        return;
-    m_pool.drop(std::span(jobs).subspan(parent.m_next, 1));
-    jobs[parent.m_next++].reset();
+    m_pool.drop(std::span(next, 1));
+    next->reset();
+    ++parent.m_next;
 }

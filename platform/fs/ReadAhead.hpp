@@ -47,6 +47,8 @@ public:
         friend class ReadAhead;
         // Drops the jobs from `m_next` on.
         void dropRest();
+        // The job for the subfolder next in line, if it is `name`.
+        std::shared_ptr<ReadAheadJob>* nextIn(std::string_view name);
 
         ReadAheadPool* m_pool = nullptr;
         std::shared_ptr<const Listing> m_listing;
